@@ -1,0 +1,17 @@
+// The function language: the text typed by the user, read afresh at every evaluation.
+#pragma once
+
+// The function text as typed: at most 59 characters and the terminator.
+extern char fun[60];
+// Click code of the press on the plot choice screen; read by the plotter.
+extern int sel;
+
+// Value of the text in fun at x, or the sentinel -1000 when the text cannot be read.
+// x is only read. Every call reads the text from its first character.
+double valf(double& x);
+// 2 for the sentinel -1000, 1 for NaN or an infinity, 0 for a usable value.
+int checkvalue(double A);
+// x to the power pow by repeated multiplication; 1 for pow <= 0.
+double mult(double x, int pow);
+
+constexpr double kSentinel = -1000.0;

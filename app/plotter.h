@@ -1,0 +1,6 @@
+#pragma once
+
+// The plot of the function (or its derivative, chosen by sel) over typed whole-number limits.
+void Graphplotter();
+// 0 when A < B; otherwise prints why and gives -1.
+int verifylimits(int A, int B);

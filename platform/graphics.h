@@ -1,0 +1,92 @@
+// BGI-style window surface: in-memory pages, a software raster, a built-in font and input
+// queues. Only the canvas library calls it.
+//
+// Pixels, origin top-left, y downward. Colours are 0x00RRGGBB values made by COLOR(r, g, b).
+// At least three pages exist (0, 1, 2); the window shows page 0. Drawing, getimage and
+// putimage act on the active page and are clipped to it.
+//
+// Two backends provide the window side (see backend.h): the SDL2 window, which runs its own
+// thread, and the headless one, with a virtual clock and scripted input.
+#pragma once
+
+// Mouse event kinds (Windows message numbers).
+enum {
+    WM_MOUSEMOVE = 0x200,
+    WM_LBUTTONDOWN = 0x201,
+    WM_LBUTTONUP = 0x202,
+};
+
+enum { ALL_WINDOWS = -2 };
+enum { SOLID_LINE = 0 };
+enum { SOLID_FILL = 1 };
+enum { COPY_PUT = 0 };
+
+unsigned long COLOR(int r, int g, int b);
+int RED_VALUE(unsigned long c);
+int GREEN_VALUE(unsigned long c);
+int BLUE_VALUE(unsigned long c);
+
+// Opens the titled window (width x height) at the screen's top-left; returns 0, the window
+// number, which is also the page it shows. Without a display the SDL backend prints one line
+// on stderr and exits with status 1.
+int initwindow(int width, int height, const char* title, int left = 0, int top = 0,
+               bool dbflag = false, bool closeflag = true);
+void closegraph(int wid = ALL_WINDOWS);
+int getwindowwidth();
+int getwindowheight();
+
+void setmousequeuestatus(int kind, bool status = true);
+
+void setbkcolor(unsigned long c);
+void cleardevice();  // fills the active page with the background colour
+void setactivepage(int page);
+int getactivepage();
+int getvisualpage();
+
+// Rectangle copies, bounds inclusive, clipped to the page. The buffer holds a small header
+// (size and tile versions) and the pixels; imagesize tells how many bytes it needs.
+// putimage puts the buffer's pixels back with their top-left corner at (left, top).
+unsigned imagesize(int left, int top, int right, int bottom);
+void getimage(int left, int top, int right, int bottom, void* buf);
+void putimage(int left, int top, void* buf, int op);
+
+void setcolor(unsigned long c);
+unsigned long getcolor();
+void setlinestyle(int style, unsigned pattern, int thickness);
+void setfillstyle(int pattern, unsigned long c);
+
+void line(int x1, int y1, int x2, int y2);
+void putpixel(int x, int y, unsigned long c);
+unsigned long getpixel(int x, int y);
+void arc(int x, int y, int stangle, int endangle, int radius);
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
+void fillellipse(int x, int y, int xradius, int yradius);
+void drawpoly(int numpoints, const int* polypoints);  // open polyline
+void fillpoly(int numpoints, const int* polypoints);  // closed, filled, outlined
+
+// 8 x 16 bitmap font; (x, y) is the top-left corner of the text.
+void outtextxy(int x, int y, const char* text);
+int textwidth(const char* text);
+int textheight(const char* text);
+
+bool ismouseclick(int kind);
+void getmouseclick(int kind, int& x, int& y);  // removes the oldest; -1, -1 when none
+void clearmouseclick(int kind);
+int mousex();
+int mousey();
+// fn(x, y) is called for each event of that kind, on the thread that delivers input.
+void registermousehandler(int kind, void (*fn)(int, int));
+
+int kbhit();
+int getch();  // 0 when no key waits
+
+void delay(int msec);
+
+// Extensions of ours.
+//
+// Blocks until input arrives or msec pass; loops that wait for input call it instead of
+// spinning. The headless backend delivers its next scripted press here.
+void waitforinput(int msec);
+// When false, page copies copy every pixel instead of skipping tiles known to be equal:
+// the reference that tests and benchmarks compare the fast path with. Default true.
+void setfastpagecopy(bool on);
