@@ -19,7 +19,8 @@ std::string formatNumber(double v);
 // of an earlier number's line. A line longer than 59 characters is refused with a message
 // and asked for again.
 void readFunction();
-// Reads one number the console stream's usual way; input that is not a number is refused
-// with a message and the number is read again from the next input.
-double readDouble();
-int readInt();
+// Read one number the console stream's usual way (white space and empty lines skipped).
+// On input that is not a number they write a one-line message, discard the rest of that
+// line and return false; the caller asks again. End of input throws EndOfInput.
+bool readDouble(double& v);
+bool readInt(int& v);
