@@ -1,0 +1,16 @@
+#include "console.h"
+#include "derivative.h"
+#include "evaluator.h"
+#include "tool_dialogue.h"
+#include "tools.h"
+#include "widgets.h"
+
+void differentiator() {
+    ConsolePromptBox box;
+    openTool("YOU CHOSE THE DIFERENTIATOR ! ");
+    askFunction();
+    const double x0 = askNumber("Enter the value of x at which derivative is to be found out:");
+    // derivative reports its own failures; a second call gives the printed value.
+    if (derivative(x0) == kSentinel) return;
+    resultAndClosing("Derivative of the given function is: " + formatNumber(derivative(x0)));
+}

@@ -1,0 +1,3 @@
+#include "menu.h"
+
+int main() { return plotgraphMain(); }
