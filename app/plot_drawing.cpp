@@ -1,0 +1,225 @@
+// The graph plotter's drawing phase: axes, ticks, the red curve, the extrema and the legend,
+// all imprinted so that the plot stays beneath the screens that follow.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "canvas.h"
+#include "circle.h"
+#include "line.h"
+#include "plot_layout.h"
+#include "rectangle.h"
+#include "text.h"
+
+namespace {
+
+constexpr double kAxisY = 300;
+constexpr double kAxisX = 600;
+constexpr double kHalfWidth = 590;
+constexpr double kHalfHeight = 290;
+
+// Anything drawn lies within this margin of the window (1200 x 600) or not at all: ticks
+// are 8 pixels long, outlines 2 wide, markers of radius 6.
+constexpr int kTickMargin = 8;
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 600;
+
+// Segments are cut to a box well outside the window before they become pixels, so every
+// end point fits a 16-bit XPoint while the visible part keeps its exact slope.
+constexpr double kClipLo = -1000;
+constexpr double kClipXHi = kWindowWidth + 1000;
+constexpr double kClipYHi = kWindowHeight + 1000;
+
+// One short-lived sprite per step: made, imprinted, destroyed.
+void imprintXTick(double x) {
+    Rectangle xpoint(x, kAxisY, 0, 8);
+    xpoint.imprint(true);
+}
+
+void imprintYTick(double y) {
+    Rectangle ypoint(kAxisX, y, 8, 0);
+    ypoint.imprint(true);
+}
+
+void imprintSegment(double x1, double y1, double x2, double y2, Color red) {
+    if (!clipSegment(x1, y1, x2, y2, kClipLo, kClipLo, kClipXHi, kClipYHi)) return;
+    Line curve1(x1, y1, x2, y2);
+    curve1.setColor(red, true);
+    curve1.imprint(true);
+}
+
+void imprintMarker(double x, double y, const char* colour) {
+    Circle marker(x, y, 6);
+    marker.setColor(COLOR(colour), true);
+    marker.imprint(true);
+}
+
+void drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s) {
+    for (int x : xTickColumns(p.a, s)) imprintXTick(x);
+    for (double y : yTickRows(s)) imprintYTick(y);
+
+    const Color red = COLOR("red");
+    const int count = static_cast<int>(p.X.size());
+    for (int k = 0; k + 1 < count; ++k) {
+        imprintSegment(s.screenX(p.X[k]), s.screenY(p.Y[k]), s.screenX(p.X[k + 1]),
+                       s.screenY(p.Y[k + 1]), red);
+    }
+
+    // In sample order; on the same sample the green one goes over the blue one.
+    const double maxX = s.screenX(p.X[p.maxindex]), maxY = s.screenY(p.Y[p.maxindex]);
+    const double minX = s.screenX(p.X[p.minindex]), minY = s.screenY(p.Y[p.minindex]);
+    if (p.minindex < p.maxindex) imprintMarker(minX, minY, "green");
+    imprintMarker(maxX, maxY, "blue");
+    if (p.minindex >= p.maxindex) imprintMarker(minX, minY, "green");
+}
+
+}  // namespace
+
+double PlotScale::screenX(double x) const {
+    return kAxisX + kHalfWidth * x / static_cast<double>(Dx);
+}
+
+double PlotScale::screenY(double y) const {
+    if (Dy == 0) return kAxisY;
+    const double lift = kHalfHeight * y;
+    if (std::isfinite(lift) && std::isfinite(Dy)) return kAxisY - lift / Dy;
+    // 290 * y or the span overflowed: the same ratio from halved values.
+    return kAxisY - kHalfHeight * ((0.5 * y) / halfDy);
+}
+
+PlotScale choosePlotScale(int a, int b, double ymin, double ymax) {
+    PlotScale s;
+    if (a <= 0 && b >= 0) {
+        s.xlayout = XLayout::across;
+        s.Dx = static_cast<long long>(b) - a;
+    } else if (a > 0) {
+        s.xlayout = XLayout::right;
+        s.Dx = b;
+    } else {
+        s.xlayout = XLayout::left;
+        s.Dx = -static_cast<long long>(a);
+    }
+    if (ymin <= 0 && ymax >= 0) {
+        s.ylayout = YLayout::across;
+        s.Dy = ymax - ymin;
+        s.halfDy = 0.5 * ymax - 0.5 * ymin;
+    } else if (ymin > 0) {
+        s.ylayout = YLayout::upper;
+        s.Dy = ymax;
+        s.halfDy = 0.5 * ymax;
+    } else {
+        s.ylayout = YLayout::lower;
+        s.Dy = -ymin;
+        s.halfDy = -0.5 * ymin;
+    }
+    return s;
+}
+
+std::vector<int> xTickColumns(int a, const PlotScale& s) {
+    // Whole-number arithmetic truncating toward zero, as the ticks fall on whole pixels.
+    auto column = [&](long long j) {
+        return static_cast<long long>(kAxisX) + (a + j) * 590 / s.Dx;
+    };
+    const long long lo = -kTickMargin, hi = kWindowWidth + kTickMargin;
+    std::vector<int> columns;
+    if (s.Dx < 590) {
+        for (long long j = 0; j <= s.Dx; ++j) {
+            long long c = column(j);
+            if (c >= lo && c <= hi) columns.push_back(static_cast<int>(c));
+        }
+        return columns;
+    }
+    // Ticks at most a pixel apart cover every column from the first to the last one.
+    const long long first = std::max(column(0), lo);
+    const long long last = std::min(column(s.Dx), hi);
+    for (long long c = first; c <= last; ++c) columns.push_back(static_cast<int>(c));
+    return columns;
+}
+
+std::vector<double> yTickRows(const PlotScale& s) {
+    std::vector<double> rows;
+    // With every sample 0 only the tick on the axis remains.
+    if (s.Dy == 0) return {kAxisY};
+    const double lo = -kTickMargin, hi = kWindowHeight + kTickMargin;
+    if (s.Dy <= kHalfHeight) {
+        for (long long j = 0; j < s.Dy + 1; ++j) {
+            double y = kAxisY - (kHalfHeight * static_cast<double>(j)) / s.Dy;
+            if (y >= lo && y <= hi) rows.push_back(y);
+        }
+        return rows;
+    }
+    // Ticks less than a pixel apart cover every row from the axis up to the last tick; the
+    // last one (largest j < Dy + 1) lies just below or on row 10.
+    double top = 10;
+    if (s.Dy < 4503599627370496.0) {  // 2^52: beyond it j < Dy + 1 has no meaning left
+        const double jmax = std::ceil(s.Dy + 1) - 1;
+        top = kAxisY - (kHalfHeight * jmax) / s.Dy;
+    }
+    const long long topRow = static_cast<long long>(top + 0.5);
+    for (long long r = static_cast<long long>(kAxisY); r >= topRow; --r) {
+        rows.push_back(static_cast<double>(r));
+    }
+    return rows;
+}
+
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo,
+                 double xhi, double yhi) {
+    // Liang-Barsky: the parameter range [t0, t1] of the segment that lies in the box.
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xlo, xhi - x1, y1 - ylo, yhi - y1};
+    for (int k = 0; k < 4; ++k) {
+        if (!std::isfinite(q[k])) return false;
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) {
+            if (t > t1) return false;
+            if (t > t0) t0 = t;
+        } else {
+            if (t < t0) return false;
+            if (t < t1) t1 = t;
+        }
+    }
+    const double sx = x1, sy = y1;
+    if (t1 < 1) {
+        x2 = sx + t1 * dx;
+        y2 = sy + t1 * dy;
+    }
+    if (t0 > 0) {
+        x1 = sx + t0 * dx;
+        y1 = sy + t0 * dy;
+    }
+    return true;
+}
+
+void drawPlot(const PlotSamples& p) {
+    Line Xaxis(0, 300, 1200, 300);
+    Xaxis.imprint(true);
+    Line Yaxis(600, 0, 600, 600);
+    Yaxis.imprint(true);
+    Rectangle gp(80, 20, 150, 30);
+    Text t6(80, 20, "GRAPH PLOTTER !");
+    Text t7(1150, 310, "X-AXIS");
+    Text t8(560, 40, "Y-AXIS");
+    Circle legmax(7, 570, 5);
+    legmax.setColor(COLOR("blue"), true);
+    legmax.imprint(true);
+    Text co1(210, 570, ",");
+    Text co2(210, 590, ",");
+    Text tmax(60, 570, "GLOBAL MAX");
+    Text gxmax(180, 570, p.xmax);
+    Text gxmin(180, 590, p.xmin);
+    Text gymax(250, 570, p.ymax);
+    Text gymin(250, 590, p.ymin);
+    Circle legmin(7, 590, 5);
+    legmin.setColor(COLOR("green"), true);
+    legmin.imprint(true);
+    Text tmin(60, 590, "GLOBAL MIN");
+
+    drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax));
+    canvas::wait(1000);
+}

@@ -1,0 +1,60 @@
+// The plotter's private pieces: the samples handed from sampling to drawing, and the
+// window geometry of a plot (scale, ticks, clipping), kept free of sprites so it can be
+// checked on its own.
+#pragma once
+
+#include <vector>
+
+// Longest interval b - a the plotter accepts: 10,000,001 samples, two arrays of 80 MB.
+constexpr long long kMaxPlotUnits = 100000;
+
+// What sampling hands to the drawing phase. Every Y is finite; a < b.
+struct PlotSamples {
+    int a = 0;
+    int b = 1;
+    std::vector<double> X;
+    std::vector<double> Y;
+    double ymax = 0;
+    double ymin = 0;
+    double xmax = 0;
+    double xmin = 0;
+    int maxindex = 0;
+    int minindex = 0;
+    double rangey = 0;
+};
+
+enum class XLayout { across, right, left };
+enum class YLayout { across, upper, lower };
+
+// The mapping of the plane onto the 1200 x 600 window: the x axis at screen y 300, the y
+// axis at screen x 600; Dx units span 590 pixels, Dy units 290.
+struct PlotScale {
+    XLayout xlayout = XLayout::across;
+    YLayout ylayout = YLayout::across;
+    long long Dx = 1;     // > 0; a long long since -a and b - a can leave the int range
+    double Dy = 0;        // >= 0; infinite when ymax - ymin overflows
+    double halfDy = 0;    // Dy / 2 formed from halved extremes, always finite
+
+    double screenX(double x) const;
+    // 300 for every y when Dy is 0 (all samples 0): the curve lies on the x axis.
+    double screenY(double y) const;
+};
+
+// Layouts and spans from the limits and the extreme values.
+PlotScale choosePlotScale(int a, int b, double ymin, double ymax);
+
+// Screen x of the x ticks (abscissas a, a + 1, ..., a + Dx) that can touch the window, in
+// drawing order, each pixel column once: many ticks on one column draw one picture.
+std::vector<int> xTickColumns(int a, const PlotScale& s);
+// Screen y of the y ticks (values 0, 1, 2, ... while j < Dy + 1) that can touch the window,
+// in drawing order (upwards from the axis). Where ticks lie closer than a pixel, each pixel
+// row is given once, as the whole row number the tick would be rounded to.
+std::vector<double> yTickRows(const PlotScale& s);
+
+// Clips the segment (x1, y1)-(x2, y2) to the box [xlo, xhi] x [ylo, yhi] in place; false
+// when no part of it lies in the box.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo,
+                 double xhi, double yhi);
+
+// The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause.
+void drawPlot(const PlotSamples& p);
