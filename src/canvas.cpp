@@ -1,0 +1,197 @@
+// Window, registry of top-level sprites and the repaint that composes every frame.
+#include "canvas.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "canvas_internal.h"
+#include "platform/graphics.h"
+#include "sprite.h"
+
+namespace canvas {
+namespace {
+
+constexpr int kNoCanvas = 999;
+
+struct LtSprite {
+    bool operator()(Sprite* a, Sprite* b) const { return a->getZIndex() < b->getZIndex(); }
+};
+
+int screen_number = kNoCanvas;
+int screen_width = 0;
+int screen_height = 0;
+const int screenBG = 2;
+const int screenTmp = 1;
+int curr_d = 0;
+bool window_open = false;
+bool globalRepaintFlag = true;
+// Equal keys go in at the upper bound, so ties keep their insertion order.
+std::multiset<Sprite*, LtSprite> s_sprite;
+
+// The page-copy buffer lives across repaints: the surface skips tiles that are already
+// equal only when it sees the same buffer again, and a repaint should not allocate.
+std::vector<unsigned char> image;
+
+void* imageFor(unsigned size) {
+    if (image.size() < size) image.resize(size);
+    return image.data();
+}
+
+unsigned long nextRandom = 1;
+
+}  // namespace
+
+namespace detail {
+
+bool windowOpen() { return window_open; }
+bool canvasExists() { return screen_number != kNoCanvas; }
+int currentPage() { return curr_d; }
+
+void fatalNoCanvas() {
+    std::cout << "You must first call initCanvas before "
+              << "using any graphics features.\n"
+              << std::flush;
+    wait(5.0f);
+    std::exit(1);
+}
+
+bool unregisterAll(Sprite* s) {
+    bool found = false;
+    for (auto it = s_sprite.begin(); it != s_sprite.end();) {
+        if (*it == s) {
+            it = s_sprite.erase(it);
+            found = true;
+        } else {
+            ++it;
+        }
+    }
+    return found;
+}
+
+}  // namespace detail
+
+int initCanvas(const char* window_title, int width, int height) {
+    screen_number = initwindow(width, height, window_title, 0, 0, false, true);
+    window_open = true;
+    setmousequeuestatus(WM_LBUTTONUP, true);
+    setmousequeuestatus(WM_LBUTTONDOWN, true);
+    setmousequeuestatus(WM_MOUSEMOVE, true);
+
+    setbkcolor(COLOR(255, 255, 255));
+    cleardevice();
+    setcolor(COLOR(0, 0, 0));
+    setlinestyle(SOLID_LINE, 1, 2);
+
+    if (width == -1) {
+        screen_width = getwindowwidth() - 100;
+        screen_height = getwindowheight() - 100;
+    } else {
+        screen_width = width;
+        screen_height = height;
+    }
+
+    setactivepage(screen_number);
+    unsigned size = imagesize(0, 0, screen_width, screen_height);
+    void* buf = imageFor(size);
+    getimage(0, 0, screen_width, screen_height, buf);
+    setactivepage(screenBG);
+    putimage(0, 0, buf, COPY_PUT);
+
+    setcolor(COLOR(0, 0, 0));
+    curr_d = screen_number;
+    globalRepaintFlag = true;
+    detail::resetInput();
+    return 0;
+}
+
+void closeCanvas() {
+    if (window_open) closegraph(ALL_WINDOWS);
+    window_open = false;
+    s_sprite.clear();
+    // A new window may come with new pages; do not hand an old buffer's versions to it.
+    std::vector<unsigned char>().swap(image);
+}
+
+int canvas_width() { return screen_width; }
+int canvas_height() { return screen_height; }
+
+void addSprite(Sprite* t) {
+    if (t) s_sprite.insert(t);
+}
+
+void removeSprite(Sprite* t) {
+    if (t) {
+        for (auto it = s_sprite.begin(); it != s_sprite.end(); ++it) {
+            if (*it == t) {
+                s_sprite.erase(it);
+                break;
+            }
+        }
+    }
+    repaint();
+}
+
+void c_imprint(Sprite* s) {
+    if (!s) return;
+    int saved = curr_d;
+    curr_d = screenBG;
+    s->paint(nullptr);
+    curr_d = saved;
+}
+
+void beginFrame() { globalRepaintFlag = false; }
+
+void endFrame() {
+    globalRepaintFlag = true;
+    repaint();
+}
+
+void repaint() {
+    if (screen_number == kNoCanvas) detail::fatalNoCanvas();
+    if (!globalRepaintFlag || !window_open) return;
+
+    const int right = canvas_width();
+    const int bottom = canvas_height();
+    setactivepage(screenBG);
+    void* buf = imageFor(imagesize(0, 0, right, bottom));
+    getimage(0, 0, right, bottom, buf);
+    setactivepage(screenTmp);
+    putimage(0, 0, buf, COPY_PUT);
+
+    curr_d = screenTmp;
+    for (Sprite* s : s_sprite) s->paint(nullptr);
+
+    setactivepage(screenTmp);
+    getimage(0, 0, right, bottom, buf);
+    setactivepage(screen_number);
+    putimage(0, 0, buf, COPY_PUT);
+    curr_d = screen_number;
+}
+
+void wait(float duration) {
+    double ms = static_cast<double>(duration) * 1000.0;
+    // Negative, NaN and absurdly long pauses are kept in the range delay accepts.
+    if (!(ms > 0)) ms = 0;
+    if (ms > 2147483647.0) ms = 2147483647.0;
+    delay(static_cast<int>(ms));
+}
+
+// The classic portable generator: 0..32767, reproducible for a seed on every platform.
+double randuv(double u, double v) {
+    nextRandom = (nextRandom * 1103515245UL + 12345UL) & 0xffffffffUL;
+    unsigned r = static_cast<unsigned>(nextRandom / 65536UL) % 32768U;
+    return u + (v - u) * r / 32768.0;
+}
+
+void srand(unsigned seed) { nextRandom = seed; }
+
+void abort() { std::abort(); }
+
+void spriteStatus() {
+    std::cout << "Count: " << s_sprite.size() << std::endl;
+    for (Sprite* s : s_sprite) std::cout << "[" << "]-->" << static_cast<const void*>(s) << std::endl;
+}
+
+}  // namespace canvas

@@ -1,0 +1,24 @@
+// State the canvas sources share with each other; not part of the public interface.
+#pragma once
+
+class Sprite;
+
+namespace canvas {
+namespace detail {
+
+// True between initCanvas and closeCanvas: the surface's pages exist.
+bool windowOpen();
+// True once initCanvas has run (screen_number is no longer 999).
+bool canvasExists();
+// The page the primitives draw on.
+int currentPage();
+// Prints the no-canvas message, waits 5 seconds and exits with status 1.
+[[noreturn]] void fatalNoCanvas();
+// Registry changes without a repaint. unregisterAll removes every entry equal to s and
+// says whether there was one.
+bool unregisterAll(Sprite* s);
+// Back to the state before the first poll (kind variables, chr, flag, Button_Down).
+void resetInput();
+
+}  // namespace detail
+}  // namespace canvas
