@@ -1,0 +1,299 @@
+// Software raster of the BGI-style primitives. Everything is reduced to horizontal spans
+// clipped to the page, so the cost depends on the visible part only: coordinates anywhere
+// in the int range are safe, and no loop runs per off-page pixel.
+//
+// Pen rule: a line of thickness t is a square pen of t x t pixels stamped on every pixel
+// of the one-pixel line; the pen covers from (t-1)/2 pixels left/above the line pixel to
+// t/2 pixels right/below it (so an even pen leans right and down).
+// Outline rule for circles and ellipses of thickness t: a pixel is drawn when its centre
+// lies inside the ellipse with half-axes (rx + t/2, ry + t/2) and not strictly inside the
+// one with half-axes (rx - t/2, ry - t/2).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "graphics.h"
+#include "surface_state.h"
+
+namespace surface {
+
+namespace {
+
+using i128 = __int128;
+
+constexpr int kMaxThickness = 8192;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int64_t kMaxRadius = int64_t(1) << 24;
+
+int64_t floorDiv(i128 num, i128 den) {  // den > 0
+    i128 q = num / den;
+    if (num % den != 0 && num < 0) --q;
+    return static_cast<int64_t>(q);
+}
+
+int64_t ceilDiv(i128 num, i128 den) { return -floorDiv(-num, den); }
+
+struct Pen {
+    int before, after;  // pixels of the pen before and after the line pixel
+    explicit Pen(int thickness) {
+        const int t = std::clamp(thickness, 1, kMaxThickness);
+        before = (t - 1) / 2;
+        after = t / 2;
+    }
+};
+
+// Centre pixels of one line, gathered per row: the leftmost and rightmost centre in each
+// row between firstRow and lastRow (contiguous, since a line steps at most one row at a time).
+struct CentreRows {
+    std::vector<int64_t> minX, maxX;
+    int64_t firstRow = 0, lastRow = -1, base = 0;
+
+    void start(int64_t lowestRow, size_t rows) {
+        base = lowestRow;
+        minX.assign(rows, 0);
+        maxX.assign(rows, 0);
+        firstRow = 0;
+        lastRow = -1;
+    }
+    void add(int64_t x, int64_t y) {
+        const size_t k = static_cast<size_t>(y - base);
+        if (lastRow < firstRow) {
+            firstRow = lastRow = y;
+            minX[k] = maxX[k] = x;
+            return;
+        }
+        if (y < firstRow || y > lastRow) {
+            minX[k] = maxX[k] = x;
+            firstRow = std::min(firstRow, y);
+            lastRow = std::max(lastRow, y);
+            return;
+        }
+        minX[k] = std::min(minX[k], x);
+        maxX[k] = std::max(maxX[k], x);
+    }
+    int64_t lo(int64_t row) const { return minX[static_cast<size_t>(row - base)]; }
+    int64_t hi(int64_t row) const { return maxX[static_cast<size_t>(row - base)]; }
+};
+
+void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int thickness,
+               uint32_t color) {
+    const Pen pen(thickness);
+    const int64_t W = w.width(), H = w.height();
+    if (W == 0 || H == 0) return;
+    const bool xMajor = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+    // Walk along the major axis u; v is the minor coordinate.
+    int64_t u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
+    int64_t u2 = xMajor ? x2 : y2, v2 = xMajor ? y2 : x2;
+    if (u1 > u2) std::swap(u1, u2), std::swap(v1, v2);
+    const int64_t du = u2 - u1, dv = v2 - v1;
+    const int64_t uExtent = xMajor ? W : H, vExtent = xMajor ? H : W;
+    const int64_t uLo = std::max(u1, int64_t(-pen.after));
+    const int64_t uHi = std::min(u2, uExtent - 1 + pen.before);
+
+    thread_local CentreRows rows;
+    rows.start(-pen.after, static_cast<size_t>(H + pen.before + pen.after));
+    for (int64_t u = uLo; u <= uHi; ++u) {
+        const int64_t v = du == 0 ? v1 : v1 + floorDiv(i128(2) * (u - u1) * dv + du, i128(2) * du);
+        if (v < -pen.after || v > vExtent - 1 + pen.before) continue;
+        if (xMajor)
+            rows.add(u, v);
+        else
+            rows.add(v, u);
+    }
+    if (rows.lastRow < rows.firstRow) return;
+    // Row r is covered by the pens of the centre rows r - after .. r + before. Along a
+    // straight line the extremes of those rows are at the ends of that window.
+    const int64_t rFirst = std::max<int64_t>(rows.firstRow - pen.before, 0);
+    const int64_t rLast = std::min<int64_t>(rows.lastRow + pen.after, H - 1);
+    for (int64_t r = rFirst; r <= rLast; ++r) {
+        const int64_t p = std::max(r - pen.after, rows.firstRow);
+        const int64_t q = std::min(r + pen.before, rows.lastRow);
+        if (p > q) continue;
+        const int64_t left = std::min(rows.lo(p), rows.lo(q)) - pen.before;
+        const int64_t right = std::max(rows.hi(p), rows.hi(q)) + pen.after;
+        w.span(r, left, right, color);
+    }
+}
+
+// Largest x >= 0 with the point (x, dy) inside the ellipse of doubled half-axes a2, b2
+// (inclusive, or strictly inside when `strict`), or -1 when the row misses it.
+int64_t ellipseHalfWidth(int64_t a2, int64_t b2, int64_t dy, bool strict) {
+    if (a2 < 0 || b2 < 0) return -1;
+    if (b2 == 0) return (dy == 0 && !strict) ? a2 / 2 : -1;
+    if (a2 == 0) return (!strict && 2 * std::llabs(dy) <= b2) ? 0 : -1;
+    const i128 A = i128(a2) * a2, B = i128(b2) * b2;
+    const i128 limit = A * B;
+    auto inside = [&](int64_t x) {
+        const i128 v = i128(2 * x) * (2 * x) * B + i128(2 * dy) * (2 * dy) * A;
+        return strict ? v < limit : v <= limit;
+    };
+    const double f = 1.0 - std::pow(2.0 * double(dy) / double(b2), 2.0);
+    if (f < 0 && !inside(0)) return -1;
+    int64_t x = static_cast<int64_t>(0.5 * double(a2) * std::sqrt(std::max(f, 0.0)));
+    while (x >= 0 && !inside(x)) --x;
+    if (x < 0) return -1;
+    while (inside(x + 1)) ++x;
+    return x;
+}
+
+// Which angles of an arc are drawn, in degrees counter-clockwise from 3 o'clock with y up.
+struct AngleRange {
+    bool full = true;
+    double start = 0, sweep = 360;
+
+    AngleRange(int stangle, int endangle) {
+        const int64_t d = int64_t(endangle) - stangle;
+        if (d >= 360 || d <= -360) return;
+        full = false;
+        start = double(((int64_t(stangle) % 360) + 360) % 360);
+        sweep = double(((d % 360) + 360) % 360);
+    }
+    bool contains(int64_t dx, int64_t dy) const {
+        double a = std::atan2(-double(dy), double(dx)) * 180.0 / kPi;
+        if (a < 0) a += 360.0;
+        double off = a - start;
+        if (off < 0) off += 360.0;
+        return off <= sweep;
+    }
+};
+
+void angleSpan(PageWrite& w, int64_t cx, int64_t cy, int64_t dy, int64_t x0, int64_t x1,
+               const AngleRange& range, uint32_t color) {
+    if (range.full) {
+        w.span(cy + dy, cx + x0, cx + x1, color);
+        return;
+    }
+    const int64_t lo = std::max(cx + x0, int64_t(0)), hi = std::min(cx + x1, int64_t(w.width()) - 1);
+    for (int64_t x = lo; x <= hi; ++x)
+        if (range.contains(x - cx, dy)) w.pixel(x, cy + dy, color);
+}
+
+// Pixels with centre inside the outer ellipse (doubled half-axes oa, ob) and not strictly
+// inside the inner one (ia, ib; none when either is <= 0).
+void ellipseBand(PageWrite& w, int64_t cx, int64_t cy, int64_t oa, int64_t ob, int64_t ia,
+                 int64_t ib, const AngleRange& range, uint32_t color) {
+    const int64_t reach = ob / 2;
+    const int64_t dyLo = std::max(-reach, -cy), dyHi = std::min(reach, int64_t(w.height()) - 1 - cy);
+    for (int64_t dy = dyLo; dy <= dyHi; ++dy) {
+        const int64_t outer = ellipseHalfWidth(oa, ob, dy, false);
+        if (outer < 0) continue;
+        const int64_t inner = (ia > 0 && ib > 0) ? ellipseHalfWidth(ia, ib, dy, true) : -1;
+        if (inner < 0) {
+            angleSpan(w, cx, cy, dy, -outer, outer, range, color);
+        } else {
+            angleSpan(w, cx, cy, dy, -outer, -inner - 1, range, color);
+            angleSpan(w, cx, cy, dy, inner + 1, outer, range, color);
+        }
+    }
+}
+
+void outlineEllipse(PageWrite& w, int64_t cx, int64_t cy, int rx, int ry, int thickness,
+                    const AngleRange& range, uint32_t color) {
+    if (rx < 0 || ry < 0) return;
+    const int64_t t = std::clamp(thickness, 1, kMaxThickness);
+    const int64_t a = std::min<int64_t>(rx, kMaxRadius), b = std::min<int64_t>(ry, kMaxRadius);
+    ellipseBand(w, cx, cy, 2 * a + t, 2 * b + t, 2 * a - t, 2 * b - t, range, color);
+}
+
+void polyline(PageWrite& w, int n, const int* pts, bool closed, int thickness, uint32_t color) {
+    const int segments = closed ? n : n - 1;
+    for (int k = 0; k < segments; ++k) {
+        const size_t a = 2 * size_t(k), b = 2 * size_t((k + 1) % n);
+        thickLine(w, pts[a], pts[a + 1], pts[b], pts[b + 1], thickness, color);
+    }
+}
+
+// One crossing of a scanline with a polygon edge: x = num / den exactly, den > 0.
+struct Crossing {
+    i128 num;
+    int64_t den;
+    bool operator<(const Crossing& o) const { return num * o.den < o.num * den; }
+};
+
+// Even-odd fill: a pixel is filled when its centre is inside; edges own their top end
+// and not their bottom end, so shared vertices count once.
+void fillPolygon(PageWrite& w, int n, const int* pts, uint32_t color) {
+    int64_t yMin = pts[1], yMax = pts[1];
+    for (int k = 1; k < n; ++k) {
+        yMin = std::min<int64_t>(yMin, pts[2 * size_t(k) + 1]);
+        yMax = std::max<int64_t>(yMax, pts[2 * size_t(k) + 1]);
+    }
+    yMin = std::max<int64_t>(yMin, 0);
+    yMax = std::min<int64_t>(yMax, int64_t(w.height()) - 1);
+    thread_local std::vector<Crossing> xs;
+    for (int64_t y = yMin; y <= yMax; ++y) {
+        xs.clear();
+        for (int k = 0; k < n; ++k) {
+            const size_t a = 2 * size_t(k), b = 2 * size_t((k + 1) % n);
+            int64_t x0 = pts[a], y0 = pts[a + 1], x1 = pts[b], y1 = pts[b + 1];
+            if (y0 == y1) continue;
+            if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
+            if (y < y0 || y >= y1) continue;
+            const int64_t den = y1 - y0;
+            xs.push_back({i128(x0) * den + i128(y - y0) * (x1 - x0), den});
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const int64_t left = ceilDiv(xs[k].num, xs[k].den);
+            const int64_t right = floorDiv(xs[k + 1].num, xs[k + 1].den);
+            if (left <= right) w.span(y, left, right, color);
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace surface
+
+using surface::PageWrite;
+using surface::state;
+
+void line(int x1, int y1, int x2, int y2) {
+    PageWrite w(state().activePage);
+    surface::thickLine(w, x1, y1, x2, y2, state().thickness, state().color);
+}
+
+void putpixel(int x, int y, unsigned long c) {
+    PageWrite w(state().activePage);
+    w.pixel(x, y, static_cast<uint32_t>(c));
+}
+
+unsigned long getpixel(int x, int y) {
+    const surface::Page& p = surface::page(state().activePage);
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+    return p.pixels[static_cast<size_t>(y) * p.width + x];
+}
+
+void arc(int x, int y, int stangle, int endangle, int radius) {
+    ellipse(x, y, stangle, endangle, radius, radius);
+}
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    PageWrite w(state().activePage);
+    surface::outlineEllipse(w, x, y, xradius, yradius, state().thickness,
+                            surface::AngleRange(stangle, endangle), state().color);
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+    if (xradius < 0 || yradius < 0) return;
+    PageWrite w(state().activePage);
+    const int64_t a = std::min<int64_t>(xradius, surface::kMaxRadius);
+    const int64_t b = std::min<int64_t>(yradius, surface::kMaxRadius);
+    const surface::AngleRange all(0, 360);
+    surface::ellipseBand(w, x, y, 2 * a, 2 * b, 0, 0, all, state().fillColor);
+    surface::outlineEllipse(w, x, y, xradius, yradius, state().thickness, all, state().color);
+}
+
+void drawpoly(int numpoints, const int* polypoints) {
+    if (numpoints < 2 || !polypoints) return;
+    PageWrite w(state().activePage);
+    surface::polyline(w, numpoints, polypoints, false, state().thickness, state().color);
+}
+
+void fillpoly(int numpoints, const int* polypoints) {
+    if (numpoints < 1 || !polypoints) return;
+    PageWrite w(state().activePage);
+    if (numpoints >= 3) surface::fillPolygon(w, numpoints, polypoints, state().fillColor);
+    surface::polyline(w, numpoints, polypoints, true, state().thickness, state().color);
+}

@@ -1,0 +1,173 @@
+// Surface state: the window's pages, colours and styles, the page-0 lock, and the calls
+// that forward to the linked backend.
+#include <algorithm>
+#include <cstdint>
+
+#include "backend.h"
+#include "graphics.h"
+#include "surface_state.h"
+
+namespace surface {
+
+namespace {
+
+// A window size of 0 or less asks for "the screen": 100 pixels more than the 1200 x 600
+// canvas in each direction, so a canvas sized "window minus 100" comes out at 1200 x 600.
+constexpr int kDefaultWidth = 1300;
+constexpr int kDefaultHeight = 700;
+constexpr int kMaxSide = 8192;
+
+std::mutex gShownMutex;
+std::atomic<uint64_t> gShownGeneration{0};
+uint64_t gVersionCounter = 0;
+
+int clampSide(int side, int fallback) {
+    if (side <= 0) return fallback;
+    return std::min(side, kMaxSide);
+}
+
+void allocatePages(int width, int height) {
+    std::lock_guard<std::mutex> lock(gShownMutex);
+    State& s = state();
+    for (Page& p : s.pages) {
+        p.width = width;
+        p.height = height;
+        p.tilesX = (width + kTile - 1) / kTile;
+        p.tilesY = (height + kTile - 1) / kTile;
+        p.pixels.assign(static_cast<size_t>(width) * height, 0);
+        p.tileVersion.assign(static_cast<size_t>(p.tilesX) * p.tilesY, freshVersion());
+    }
+    gShownGeneration.fetch_add(1);
+}
+
+}  // namespace
+
+State& state() {
+    static State s;
+    return s;
+}
+
+uint64_t freshVersion() { return ++gVersionCounter; }
+
+Page& page(int n) { return state().pages[std::clamp(n, 0, kPages - 1)]; }
+
+std::mutex& shownPageMutex() { return gShownMutex; }
+
+uint64_t shownPageGeneration() { return gShownGeneration.load(); }
+
+void resetPages() {
+    {
+        std::lock_guard<std::mutex> lock(gShownMutex);
+        state() = State();
+        gShownGeneration.fetch_add(1);
+    }
+    forgetImageBuffers();
+}
+
+PageWrite::PageWrite(int pageIndex)
+    : page_(surface::page(pageIndex)), shown_(pageIndex == kShownPage) {
+    if (shown_) lock_ = std::unique_lock<std::mutex>(gShownMutex);
+}
+
+PageWrite::~PageWrite() {
+    if (shown_ && touched_) gShownGeneration.fetch_add(1);
+}
+
+void PageWrite::span(int64_t y, int64_t x0, int64_t x1, uint32_t color) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y < 0 || y >= page_.height || x1 < 0 || x0 >= page_.width) return;
+    const int xa = static_cast<int>(std::max<int64_t>(x0, 0));
+    const int xb = static_cast<int>(std::min<int64_t>(x1, page_.width - 1));
+    const int row = static_cast<int>(y);
+    uint32_t* p = page_.pixels.data() + static_cast<size_t>(row) * page_.width;
+    std::fill(p + xa, p + xb + 1, color & kRgbMask);
+    markRect(xa, row, xb, row);
+}
+
+void PageWrite::markRect(int x0, int y0, int x1, int y1, uint64_t version) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, page_.width - 1);
+    y1 = std::min(y1, page_.height - 1);
+    if (x0 > x1 || y0 > y1) return;
+    if (version == 0) {
+        if (version_ == 0) version_ = freshVersion();
+        version = version_;
+    }
+    touched_ = true;
+    for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
+        uint64_t* row = page_.tileVersion.data() + static_cast<size_t>(ty) * page_.tilesX;
+        std::fill(row + x0 / kTile, row + x1 / kTile + 1, version);
+    }
+}
+
+}  // namespace surface
+
+using surface::state;
+
+unsigned long COLOR(int r, int g, int b) {
+    auto c = [](int v) { return static_cast<unsigned long>(std::clamp(v, 0, 255)); };
+    return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+int RED_VALUE(unsigned long c) { return static_cast<int>((c >> 16) & 0xFF); }
+int GREEN_VALUE(unsigned long c) { return static_cast<int>((c >> 8) & 0xFF); }
+int BLUE_VALUE(unsigned long c) { return static_cast<int>(c & 0xFF); }
+
+int initwindow(int width, int height, const char* title, int /*left*/, int /*top*/,
+               bool /*dbflag*/, bool /*closeflag*/) {
+    if (state().open) closegraph();
+    width = surface::clampSide(width, surface::kDefaultWidth);
+    height = surface::clampSide(height, surface::kDefaultHeight);
+    surface::allocatePages(width, height);
+    surface::State& s = state();
+    s.width = width;
+    s.height = height;
+    s.open = true;
+    backend_open(width, height, title ? title : "");
+    return 0;
+}
+
+void closegraph(int wid) {
+    if (wid != ALL_WINDOWS && wid != 0) return;  // there is only window 0
+    if (!state().open) return;
+    backend_close();
+    const bool fast = state().fastCopy;
+    surface::resetPages();
+    state().fastCopy = fast;
+}
+
+int getwindowwidth() { return state().width; }
+int getwindowheight() { return state().height; }
+
+void setbkcolor(unsigned long c) { state().bkColor = static_cast<uint32_t>(c) & surface::kRgbMask; }
+
+void cleardevice() {
+    surface::State& s = state();
+    surface::PageWrite w(s.activePage);
+    surface::Page& p = w.page();
+    std::fill(p.pixels.begin(), p.pixels.end(), s.bkColor);
+    w.markRect(0, 0, p.width - 1, p.height - 1);
+}
+
+void setactivepage(int page) {
+    if (page >= 0 && page < surface::kPages) state().activePage = page;
+}
+int getactivepage() { return state().activePage; }
+int getvisualpage() { return surface::kShownPage; }
+
+void setcolor(unsigned long c) { state().color = static_cast<uint32_t>(c) & surface::kRgbMask; }
+unsigned long getcolor() { return state().color; }
+
+void setlinestyle(int /*style*/, unsigned /*pattern*/, int thickness) {
+    // Only solid lines exist; a thickness below 1 draws 1 pixel wide.
+    state().thickness = std::max(thickness, 1);
+}
+
+void setfillstyle(int /*pattern*/, unsigned long c) {
+    state().fillColor = static_cast<uint32_t>(c) & surface::kRgbMask;
+}
+
+void setfastpagecopy(bool on) { state().fastCopy = on; }
+
+void delay(int msec) { backend_delay(msec); }
+void waitforinput(int msec) { backend_waitforinput(msec); }

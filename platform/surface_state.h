@@ -1,0 +1,67 @@
+// State shared by the files of the surface core (not part of the public API).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "backend.h"
+
+namespace surface {
+
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
+
+// Everything the drawing thread owns. Page 0 is also read by a window thread, under
+// shownPageMutex().
+struct State {
+    bool open = false;
+    int width = 0;
+    int height = 0;
+    Page pages[kPages];
+    int activePage = 0;
+    uint32_t color = 0xFFFFFF;  // white pen on black, as a fresh BGI window
+    uint32_t bkColor = 0x000000;
+    uint32_t fillColor = 0xFFFFFF;
+    int thickness = 1;
+    bool fastCopy = true;
+};
+
+State& state();
+
+// A version no tile has had before (never 0: 0 marks "unknown" in image buffers).
+uint64_t freshVersion();
+
+// Back to never opened; the version counter keeps running so no old buffer matches again.
+void resetPages();
+void resetInput();
+void forgetImageBuffers();
+
+// One drawing operation on one page. Holds shownPageMutex() when the page is the shown one,
+// gives every tile it touches one fresh version, and bumps the shown generation at the end
+// if it changed anything there. Every pixel write of the core goes through one of these.
+class PageWrite {
+public:
+    explicit PageWrite(int pageIndex);
+    ~PageWrite();
+    PageWrite(const PageWrite&) = delete;
+    PageWrite& operator=(const PageWrite&) = delete;
+
+    Page& page() { return page_; }
+    int width() const { return page_.width; }
+    int height() const { return page_.height; }
+
+    // Fills x0..x1 (inclusive) of row y, clipped to the page; any order of x0, x1.
+    void span(int64_t y, int64_t x0, int64_t x1, uint32_t color);
+    void pixel(int64_t x, int64_t y, uint32_t color) { span(y, x, x, color); }
+    // Marks the tiles of a clipped rectangle as written with `version` (0: a fresh one).
+    void markRect(int x0, int y0, int x1, int y1, uint64_t version = 0);
+
+private:
+    Page& page_;
+    bool shown_;
+    bool touched_ = false;
+    uint64_t version_ = 0;
+    std::unique_lock<std::mutex> lock_;
+};
+
+}  // namespace surface
