@@ -130,6 +130,7 @@ double readRest(Reading& r) {
         return follow(r, mult(r.x, n), i + 3);
     }
     for (const Function& f : kFunctions) {
+        if (f.name[0] != c) continue;
         double value = 0;
         if (f.hasPowerForm && readPowerForm(r, f, value)) return value;
         if (readPlainForm(r, f, value)) return value;

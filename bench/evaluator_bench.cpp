@@ -1,0 +1,157 @@
+// The evaluator per call on a table of texts, and a 1,000,001-sample Riemann sum, each with
+// muparser (parse once, then evaluate) measured in the same run as the baseline: the counter
+// "x_muparser" is valf's time divided by muparser's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "evaluator.h"
+
+#ifdef PLOTGRAPH_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Text {
+    const char* name;
+    const char* ours;
+    // The same function for a reader with the usual precedence.
+    const char* usual;
+};
+
+const Text kTexts[] = {
+    {"constant", "7", "7"},
+    {"x", "x", "x"},
+    {"x^2", "x^2", "x^2"},
+    {"sin*cos", "sin(x)*cos(x)", "sin(x)*cos(x)"},
+    {"sqrt", "sqrt(1+x*x)", "sqrt(1+x*x)"},
+    {"59 characters", "sin(x)*cos(x)+exp(x)^2-sqrt(1+x*x)/cosh(x)^3*atan(x)+x^2+1",
+     "sin(x)*(cos(x)+(exp(x)^2-(sqrt(1+x*x)/(cosh(x)^3*(atan(x)+(x^2+1))))))"},
+};
+
+void setText(const char* text) {
+    std::memset(fun, 0, sizeof fun);
+    std::strncpy(fun, text, sizeof fun - 1);
+}
+
+double nsSince(Clock::time_point start, double count) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+}
+
+#ifdef PLOTGRAPH_HAVE_MUPARSER
+// A parsed muparser expression of x.
+class Baseline {
+public:
+    explicit Baseline(const char* text) {
+        parser_.DefineVar("x", &x_);
+        parser_.SetExpr(text);
+    }
+    double at(double x) {
+        x_ = x;
+        return parser_.Eval();
+    }
+
+private:
+    mu::Parser parser_;
+    double x_ = 0;
+};
+
+// Whether both readers agree on the text, so the comparison is between equals.
+bool sameFunction(Baseline& baseline, const Text& t) {
+    setText(t.ours);
+    for (double x : {-0.7, 0.5, 2.0}) {
+        const double ours = valf(x);
+        const double theirs = baseline.at(x);
+        if (std::fabs(ours - theirs) > 1e-12 * std::fmax(1.0, std::fabs(theirs))) return false;
+    }
+    return true;
+}
+#endif
+
+void BM_Valf(benchmark::State& state, const Text& t) {
+#ifdef PLOTGRAPH_HAVE_MUPARSER
+    Baseline baseline(t.usual);
+    if (!sameFunction(baseline, t)) {
+        state.SkipWithError("the two readers disagree on the text");
+        return;
+    }
+#endif
+    setText(t.ours);
+    double x = 0.5;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(valf(x));
+        benchmark::ClobberMemory();
+    }
+    const double count = static_cast<double>(state.iterations());
+    const double ours = nsSince(start, count);
+    state.counters["valf_ns"] = ours;
+#ifdef PLOTGRAPH_HAVE_MUPARSER
+    const Clock::time_point baseStart = Clock::now();
+    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
+        benchmark::DoNotOptimize(baseline.at(x));
+        benchmark::ClobberMemory();
+    }
+    const double theirs = nsSince(baseStart, count);
+    state.counters["muparser_ns"] = theirs;
+    state.counters["x_muparser"] = ours / theirs;
+#endif
+}
+
+// Midpoint sum of f over [0, 10] with 1,000,001 samples.
+constexpr int kSamples = 1000001;
+constexpr double kFrom = 0;
+constexpr double kTo = 10;
+
+template <typename F>
+double riemannSum(F f) {
+    const double h = (kTo - kFrom) / kSamples;
+    double sum = 0;
+    for (int k = 0; k < kSamples; ++k) {
+        double x = kFrom + (k + 0.5) * h;
+        sum += f(x) * h;
+    }
+    return sum;
+}
+
+void BM_RiemannSum(benchmark::State& state) {
+    setText("sin(x)*cos(x)");
+    double sum = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        sum = riemannSum([](double& x) { return valf(x); });
+        benchmark::DoNotOptimize(sum);
+    }
+    const double count = static_cast<double>(state.iterations());
+    const double ours = nsSince(start, count) / 1e6;
+    state.counters["valf_ms"] = ours;
+    // sin x cos x = sin(2x) / 2 integrates to (1 - cos 20) / 4.
+    state.counters["error"] = std::fabs(sum - (1 - std::cos(20.0)) / 4);
+#ifdef PLOTGRAPH_HAVE_MUPARSER
+    Baseline baseline("sin(x)*cos(x)");
+    const Clock::time_point baseStart = Clock::now();
+    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
+        benchmark::DoNotOptimize(riemannSum([&](double& x) { return baseline.at(x); }));
+    }
+    const double theirs = nsSince(baseStart, count) / 1e6;
+    state.counters["muparser_ms"] = theirs;
+    state.counters["x_muparser"] = ours / theirs;
+#endif
+}
+
+const bool kRegistered = [] {
+    for (const Text& t : kTexts) {
+        benchmark::RegisterBenchmark((std::string("valf/") + t.name).c_str(), BM_Valf, t);
+    }
+    benchmark::RegisterBenchmark("valf/riemann_sum_1000001", BM_RiemannSum)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
