@@ -1,0 +1,27 @@
+# The SDL2 window backend: built only when SDL2 is present, so the core, the headless backend
+# and every test build without it.
+set(plotgraph_sdl_target "")
+find_package(SDL2 CONFIG QUIET)
+if(TARGET SDL2::SDL2)
+  set(plotgraph_sdl_target SDL2::SDL2)
+else()
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(SDL2_PC QUIET IMPORTED_TARGET sdl2)
+    if(SDL2_PC_FOUND)
+      set(plotgraph_sdl_target PkgConfig::SDL2_PC)
+    endif()
+  endif()
+endif()
+
+if(plotgraph_sdl_target)
+  add_library(surface_sdl STATIC ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp)
+  # The core calls back into the backend (backend_open ...), so the archive is listed again
+  # after surface_core on every link line that uses it.
+  target_link_libraries(surface_sdl
+    PUBLIC surface_core
+    INTERFACE $<TARGET_FILE:surface_sdl>
+    PUBLIC ${plotgraph_sdl_target} Threads::Threads)
+else()
+  message(STATUS "SDL2 not found: the window backend and plotgraph are not built")
+endif()

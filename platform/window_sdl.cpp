@@ -1,0 +1,449 @@
+// The SDL2 window backend. A thread of its own owns SDL: it creates the window, shows page 0
+// of the surface when it changed (at most once per display refresh) or was exposed, and turns
+// SDL events into the core's input calls. The drawing thread never waits for a present: it
+// shares only the shown page (under shownPageMutex) and the input queues (guarded by the core).
+//
+// This is the only file that includes <SDL.h>.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend.h"
+#include "graphics.h"
+
+namespace {
+
+constexpr Uint32 kFrameMs = 16;  // one display refresh at about 60 Hz
+
+// The handshake between backend_open and the window thread it starts.
+struct Startup {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::string error;  // empty when the window exists
+};
+
+// Keeps a copy of page 0 as last shown and puts it into the window. Only the window thread
+// uses it.
+class Presenter {
+public:
+    explicit Presenter(SDL_Window* window) : window_(window) {}
+
+    // Copies out the tiles of page 0 changed since the last copy (under the page lock), then
+    // uploads them, or the whole page after an expose, without holding the lock.
+    void present() {
+        copyChangedTiles();
+        upload();
+    }
+
+    void exposed() { wholeWindow_ = true; }
+
+private:
+    void copyChangedTiles() {
+        std::lock_guard<std::mutex> lock(surface::shownPageMutex());
+        const uint64_t generation = surface::shownPageGeneration();
+        if (copied_ && generation == generation_) {
+            return;
+        }
+        const surface::Page& page = surface::page(surface::kShownPage);
+        if (!copied_ || page.width != width_ || page.height != height_ ||
+            page.tileVersion.size() != versions_.size()) {
+            resize(page);
+        }
+        for (int ty = 0; ty < tilesY_; ++ty) {
+            for (int tx = 0; tx < tilesX_; ++tx) {
+                const size_t t = static_cast<size_t>(ty) * tilesX_ + tx;
+                if (copied_ && page.tileVersion[t] == versions_[t]) {
+                    continue;
+                }
+                versions_[t] = page.tileVersion[t];
+                dirty_[t] = 1;
+                copyTile(page, tx, ty);
+            }
+        }
+        copied_ = true;
+        generation_ = generation;
+    }
+
+    void resize(const surface::Page& page) {
+        width_ = page.width;
+        height_ = page.height;
+        tilesX_ = page.tilesX;
+        tilesY_ = page.tilesY;
+        shadow_.assign(static_cast<size_t>(width_) * height_, 0);
+        versions_.assign(page.tileVersion.size(), 0);
+        dirty_.assign(page.tileVersion.size(), 0);
+        copied_ = false;
+        wholeWindow_ = true;
+    }
+
+    void copyTile(const surface::Page& page, int tx, int ty) {
+        const int x0 = tx * surface::kTile;
+        const int y0 = ty * surface::kTile;
+        const int w = std::min(surface::kTile, width_ - x0);
+        const int h = std::min(surface::kTile, height_ - y0);
+        for (int y = y0; y < y0 + h; ++y) {
+            const size_t at = static_cast<size_t>(y) * width_ + x0;
+            std::copy(page.pixels.begin() + at, page.pixels.begin() + at + w, shadow_.begin() + at);
+        }
+    }
+
+    // Dirty tiles become rectangles, one per run of dirty tiles in a tile row.
+    void collectRects() {
+        rects_.clear();
+        for (int ty = 0; ty < tilesY_; ++ty) {
+            int tx = 0;
+            while (tx < tilesX_) {
+                const size_t row = static_cast<size_t>(ty) * tilesX_;
+                if (!dirty_[row + tx]) {
+                    ++tx;
+                    continue;
+                }
+                const int first = tx;
+                while (tx < tilesX_ && dirty_[row + tx]) {
+                    dirty_[row + tx] = 0;
+                    ++tx;
+                }
+                addRect(first * surface::kTile, ty * surface::kTile,
+                        (tx - first) * surface::kTile, surface::kTile);
+            }
+        }
+    }
+
+    void addRect(int x, int y, int w, int h) {
+        SDL_Rect r{x, y, std::min(w, width_ - x), std::min(h, height_ - y)};
+        if (r.w > 0 && r.h > 0) {
+            rects_.push_back(r);
+        }
+    }
+
+    void upload() {
+        if (!copied_) {
+            return;
+        }
+        if (wholeWindow_) {
+            std::fill(dirty_.begin(), dirty_.end(), 0);
+            rects_.clear();
+            addRect(0, 0, width_, height_);
+        } else {
+            collectRects();
+        }
+        if (rects_.empty()) {
+            return;
+        }
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr) {
+            return;  // keep wholeWindow_: retry on the next refresh
+        }
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+            return;
+        }
+        size_t kept = 0;
+        for (const SDL_Rect& r : rects_) {
+            SDL_Rect clipped = r;
+            clipped.w = std::min(r.w, target->w - r.x);
+            clipped.h = std::min(r.h, target->h - r.y);
+            if (clipped.w <= 0 || clipped.h <= 0) {
+                continue;
+            }
+            const void* from = &shadow_[static_cast<size_t>(r.y) * width_ + r.x];
+            Uint8* to = static_cast<Uint8*>(target->pixels) + r.y * target->pitch +
+                        r.x * target->format->BytesPerPixel;
+            SDL_ConvertPixels(clipped.w, clipped.h, SDL_PIXELFORMAT_RGB888, from, width_ * 4,
+                              target->format->format, to, target->pitch);
+            rects_[kept++] = clipped;
+        }
+        if (SDL_MUSTLOCK(target)) {
+            SDL_UnlockSurface(target);
+        }
+        if (kept > 0) {
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(kept));
+        }
+        wholeWindow_ = false;
+    }
+
+    SDL_Window* window_;
+    int width_ = 0;
+    int height_ = 0;
+    int tilesX_ = 0;
+    int tilesY_ = 0;
+    bool copied_ = false;       // shadow_ holds a full copy of the page
+    bool wholeWindow_ = true;   // the next upload covers the whole window
+    uint64_t generation_ = 0;
+    std::vector<uint32_t> shadow_;
+    std::vector<uint64_t> versions_;
+    std::vector<char> dirty_;
+    std::vector<SDL_Rect> rects_;
+};
+
+// Closing the window ends the program at once: the main thread may be blocked in a console
+// read, so nothing waits for it.
+[[noreturn]] void endProgram() {
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// Keys that produce no text but have a character code in a console.
+int keyCode(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return '\r';
+    case SDLK_BACKSPACE:
+        return '\b';
+    case SDLK_TAB:
+        return '\t';
+    case SDLK_ESCAPE:
+        return 27;
+    default:
+        return 0;
+    }
+}
+
+void deliverText(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte < 0x7f) {  // the font has printable ASCII only
+            surface::deliverKey(byte);
+        }
+    }
+}
+
+void handleWindowEvent(const SDL_WindowEvent& e, Presenter& presenter) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        endProgram();
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        presenter.exposed();
+        break;
+    default:
+        break;
+    }
+}
+
+// While the button is held SDL reports the pointer even outside the window; the surface gets
+// window positions only, which keeps click codes non-negative and inside the page.
+void deliverPointer(int kind, int x, int y, const SDL_Point& size) {
+    surface::deliverMouse(kind, std::clamp(x, 0, std::max(0, size.x - 1)),
+                          std::clamp(y, 0, std::max(0, size.y - 1)));
+}
+
+void handleEvent(const SDL_Event& e, Presenter& presenter, const SDL_Point& size) {
+    switch (e.type) {
+    case SDL_QUIT:
+        endProgram();
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(e.window, presenter);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            deliverPointer(WM_LBUTTONDOWN, e.button.x, e.button.y, size);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            deliverPointer(WM_LBUTTONUP, e.button.x, e.button.y, size);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        deliverPointer(WM_MOUSEMOVE, e.motion.x, e.motion.y, size);
+        break;
+    case SDL_TEXTINPUT:
+        deliverText(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        if (int code = keyCode(e.key.keysym.sym)) {
+            surface::deliverKey(code);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The video drivers that put a window on a screen, for the displays the environment names.
+// Left alone, SDL would fall back to its off-screen driver and "open" a window nobody sees.
+// An explicit SDL_VIDEODRIVER is the user's choice and is kept.
+std::string displayDrivers() {
+    const std::string requested = environment("SDL_VIDEODRIVER");
+    if (!requested.empty()) {
+        return requested;
+    }
+    std::string drivers;
+    if (!environment("DISPLAY").empty()) {
+        drivers = "x11";
+    }
+    if (!environment("WAYLAND_DISPLAY").empty()) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    return drivers;
+}
+
+std::string displayNames() {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const std::string value = environment(name);
+        if (!value.empty()) {
+            names += (names.empty() ? " (" : ", ") + std::string(name) + "=" + value;
+        }
+    }
+    return names.empty() ? names : names + ")";
+}
+
+class WindowThread {
+public:
+    // Starts the thread and returns once the window exists; on failure returns the reason.
+    std::string start(int width, int height, const char* title) {
+        {
+            std::lock_guard<std::mutex> lock(startup_.mutex);
+            startup_.finished = false;
+            startup_.error.clear();
+        }
+        stop_ = false;
+        thread_ = std::thread(&WindowThread::run, this, width, height, std::string(title));
+        std::unique_lock<std::mutex> lock(startup_.mutex);
+        startup_.done.wait(lock, [this] { return startup_.finished; });
+        const std::string error = startup_.error;
+        lock.unlock();
+        if (!error.empty()) {
+            thread_.join();
+        }
+        return error;
+    }
+
+    void stop() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(stopMutex_);
+            stop_ = true;
+        }
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+        thread_.join();
+    }
+
+private:
+    bool stopRequested() {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        return stop_;
+    }
+
+    void finishStartup(const std::string& error) {
+        std::lock_guard<std::mutex> lock(startup_.mutex);
+        startup_.error = error;
+        startup_.finished = true;
+        startup_.done.notify_one();
+    }
+
+    void run(int width, int height, std::string title) {
+        // Ctrl-C and SIGTERM keep their usual meaning for a console program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        const std::string drivers = displayDrivers();
+        if (drivers.empty()) {
+            finishStartup("no display (DISPLAY is not set)");
+            return;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            finishStartup(std::string(SDL_GetError()) + displayNames());
+            return;
+        }
+        SDL_Window* window =
+            SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_SHOWN);
+        if (window == nullptr) {
+            const std::string error = SDL_GetError();
+            SDL_Quit();
+            finishStartup(error);
+            return;
+        }
+        SDL_StartTextInput();
+        finishStartup("");
+        loop(window, SDL_Point{width, height});
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    void loop(SDL_Window* window, const SDL_Point& size) {
+        Presenter presenter(window);
+        Uint32 nextPresent = SDL_GetTicks();
+        while (!stopRequested()) {
+            const Uint32 now = SDL_GetTicks();
+            const int timeout = SDL_TICKS_PASSED(now, nextPresent) ? 0 : int(nextPresent - now);
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, timeout)) {
+                handleEvent(e, presenter, size);
+                while (SDL_PollEvent(&e)) {
+                    handleEvent(e, presenter, size);
+                }
+            }
+            if (SDL_TICKS_PASSED(SDL_GetTicks(), nextPresent)) {
+                presenter.present();
+                nextPresent = SDL_GetTicks() + kFrameMs;
+            }
+        }
+    }
+
+    Startup startup_;
+    std::thread thread_;
+    std::mutex stopMutex_;
+    bool stop_ = false;
+};
+
+// Never destroyed: the thread is stopped by backend_close or at exit, never by a destructor
+// running after the core's pages are gone.
+WindowThread& windowThread() {
+    static WindowThread* thread = new WindowThread;
+    return *thread;
+}
+
+void stopAtExit() { windowThread().stop(); }
+
+}  // namespace
+
+void backend_open(int width, int height, const char* title) {
+    const std::string error = windowThread().start(width, height, title ? title : "");
+    if (!error.empty()) {
+        std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
+        std::exit(1);
+    }
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        // The window thread delivers input into the core until it stops; asking for the
+        // queues first makes them outlive the exit handler that stops the thread.
+        surface::inputPending();
+        std::atexit(stopAtExit);
+    }
+}
+
+void backend_close() { windowThread().stop(); }
+
+void backend_delay(int msec) {
+    if (msec > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(msec));
+    }
+}
+
+void backend_waitforinput(int msec) { surface::waitInputFor(msec); }

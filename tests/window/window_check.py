@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The real-window check: window_check (the SDL window backend) on a private Xvfb, driven
+with xdotool and checked against screenshots.
+
+    window_check.py --program PATH/window_check [--keep DIR]
+
+Exit status 0 when every check passes, 1 on the first failure, 77 (skipped) when a tool it
+needs is missing. Screens that do not match are saved as PPM files in --keep (default: the
+current directory) as window_check_actual.ppm beside window_check_expected.ppm.
+"""
+
+import argparse
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xdisplay  # noqa: E402
+
+TITLE = "PLOTGRAPH WINDOW CHECK"
+WIDTH, HEIGHT = 1200, 600
+STARTUP_SECONDS = 30  # sanitizer builds start slowly on a busy machine
+SCREEN_SECONDS = 10
+CLOSE_SECONDS = 1.0
+
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+KNOWN_PIXELS = [  # x, y, colour: inside the shapes window_check draws
+    (200, 150, (255, 0, 0)),
+    (500, 150, (0, 255, 0)),
+    (800, 150, (0, 0, 255)),
+    (600, 400, BLACK),
+    (50, 50, WHITE),
+    (1199, 599, WHITE),
+    (0, 0, WHITE),
+]
+TEXT_BOX = (100, 300, 272, 16)  # left, top, width, height of the text line
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+class Program:
+    """window_check as a subprocess; its stdout lines arrive in a queue read with timeouts."""
+
+    def __init__(self, path, env, dump, workdir):
+        self.stderr_path = os.path.join(workdir, "window_check.stderr")
+        self.stderr = open(self.stderr_path, "wb")
+        self.proc = subprocess.Popen(
+            [path, dump, "120"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=self.stderr, preexec_fn=xdisplay.die_with_parent)
+        self.lines = queue.Queue()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode(errors="replace").rstrip("\n"))
+        self.lines.put(None)
+
+    def next_line(self, timeout):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def expect_line(self, wanted, timeout=SCREEN_SECONDS):
+        line = self.next_line(timeout)
+        expect(line == wanted, "expected %r on stdout, got %r" % (wanted, line))
+
+    def error_text(self):
+        self.stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        self.stderr.close()
+
+
+def check_no_display(program):
+    """Without a display: one line on stderr, nothing on stdout, status 1."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    with tempfile.TemporaryDirectory() as tmp:
+        result = subprocess.run([program, os.path.join(tmp, "dump.ppm"), "5"], env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=30, check=False)
+    err = result.stderr.decode(errors="replace")
+    expect(result.returncode == 1, "no display: status %d, not 1; stderr: %s"
+           % (result.returncode, err))
+    expect(result.stdout == b"", "no display: stdout %r" % result.stdout)
+    lines = err.splitlines()
+    expect(len(lines) == 1 and lines[0].startswith("plotgraph: cannot open the window: "),
+           "no display: stderr is not one clear line: %r" % err)
+    print("ok: no display ->", lines[0])
+
+
+def window_area(display):
+    return xdisplay.screenshot(display).crop(0, 0, WIDTH, HEIGHT)
+
+
+def wait_for_screen(display, dump_path, keep, what):
+    """Polls screenshots until the window shows exactly page 0 as dumped by the program."""
+    expected = xdisplay.read_ppm(dump_path)
+    last = [None]
+
+    def matches():
+        last[0] = window_area(display)
+        return last[0].rgb == expected.rgb
+
+    if xdisplay.wait_until(matches, SCREEN_SECONDS, 0.1):
+        return last[0]
+    count, first = last[0].differences(expected)
+    last[0].save_ppm(os.path.join(keep, "window_check_actual.ppm"))
+    expected.save_ppm(os.path.join(keep, "window_check_expected.ppm"))
+    raise CheckFailed("%s: the window differs from page 0 in %d pixels, first (x, y, shown, "
+                      "page): %s; images saved in %s" % (what, count, first, keep))
+
+
+def check_picture(shot):
+    for x, y, colour in KNOWN_PIXELS:
+        expect(shot.pixel(x, y) == colour,
+               "pixel (%d, %d) is %s, not %s" % (x, y, shot.pixel(x, y), colour))
+    text = shot.crop(*TEXT_BOX)
+    inked = sum(1 for y in range(text.height) for x in range(text.width)
+                if text.pixel(x, y) == BLACK)
+    expect(inked > 50, "the text line shows only %d black pixels" % inked)
+
+
+def xdotool(display, *args):
+    result = xdisplay.run_tool(["xdotool"] + [str(a) for a in args], display)
+    expect(result.returncode == 0, "xdotool %s failed: %s"
+           % (" ".join(map(str, args)), result.stderr.decode(errors="replace")))
+
+
+def check_window(program_path, keep):
+    with xdisplay.Xvfb() as x, tempfile.TemporaryDirectory() as tmp:
+        dump = os.path.join(tmp, "page0.ppm")
+        program = Program(program_path, x.env, dump, tmp)
+        try:
+            run_window_checks(x.display, program, dump, keep)
+        finally:
+            program.stop()
+
+
+def run_window_checks(display, program, dump, keep):
+    program.expect_line("ready", STARTUP_SECONDS)
+    wid = xdisplay.wait_for_window(display, TITLE, STARTUP_SECONDS)
+    geometry = xdisplay.window_geometry(display, wid)
+    expect(geometry == (0, 0, WIDTH, HEIGHT),
+           "window at (x, y, w, h) %s, not at the top-left with 1200 x 600" % (geometry,))
+    check_picture(wait_for_screen(display, dump, keep, "first picture"))
+    print("ok: window %s at the top-left shows page 0" % (geometry,))
+
+    # Each press comes out of the queue once, at window coordinates, and the marker the
+    # program then draws reaches the screen (only changed tiles are uploaded).
+    for px, py in [(321, 234), (1000, 500), (3, 597), (1196, 4)]:
+        xdotool(display, "mousemove", px, py, "click", 1)
+        program.expect_line("press %d %d" % (px, py))
+        wait_for_screen(display, dump, keep, "after the press at (%d, %d)" % (px, py))
+    print("ok: presses reported at window coordinates and drawn")
+
+    xdotool(display, "windowfocus", "--sync", wid)
+    xdotool(display, "type", "--delay", 30, "a7Z")
+    xdotool(display, "key", "Return", "BackSpace")
+    for code in (ord("a"), ord("7"), ord("Z"), 13, 8):
+        program.expect_line("key %d" % code)
+    print("ok: keys typed into the window")
+
+    # Unmapped and mapped again, the window has lost its contents; it must show page 0
+    # again without the program drawing anything.
+    xdotool(display, "windowunmap", "--sync", wid)
+    expect(window_area(display).pixel(50, 50) != WHITE, "unmapping left the window visible")
+    xdotool(display, "windowmap", "--sync", wid)
+    wait_for_screen(display, dump, keep, "after unmap and map")
+    print("ok: the whole page shown again after an expose")
+
+    errors = program.error_text()
+    expect(errors == "", "the program wrote on stderr:\n" + errors)
+    start = time.monotonic()
+    xdisplay.close_window(display, wid)
+    try:
+        status = program.proc.wait(CLOSE_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("the program still runs %.1f s after its window was closed"
+                          % CLOSE_SECONDS)
+    took = time.monotonic() - start
+    expect(status == 0, "closing the window ended the program with status %d" % status)
+    expect(program.next_line(5) is None, "unexpected output before the end")
+    errors = program.error_text()
+    expect(errors == "", "the program wrote on stderr:\n" + errors)
+    print("ok: closing the window ended the program with status 0 in %.3f s" % took)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--keep", default=os.getcwd())
+    args = parser.parse_args()
+    missing = xdisplay.missing_tools()
+    if missing:
+        print("skipped: missing %s" % ", ".join(missing))
+        return 77
+    try:
+        check_no_display(args.program)
+        check_window(args.program, args.keep)
+    except (CheckFailed, xdisplay.DisplayError, subprocess.TimeoutExpired) as e:
+        print("FAIL:", e)
+        return 1
+    print("all window checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
