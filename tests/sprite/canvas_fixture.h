@@ -1,0 +1,65 @@
+// A fresh canvas on the headless surface for every test, and small pixel helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "canvas.h"
+#include "graphics.h"
+#include "headless.h"
+#include "sprite.h"
+
+constexpr unsigned long kWhite = 0xFFFFFF;
+constexpr unsigned long kBlack = 0x000000;
+constexpr unsigned long kRed = 0xFF0000;
+constexpr unsigned long kGreen = 0x00FF00;
+constexpr unsigned long kBlue = 0x0000FF;
+
+class CanvasTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 300;
+
+    void SetUp() override { restart(); }
+    void TearDown() override {
+        canvas::closeCanvas();
+        headless::reset();
+    }
+
+    // closeCanvas then initCanvas: the documented way to start over.
+    static void restart() {
+        canvas::closeCanvas();
+        headless::reset();
+        canvas::initCanvas("test", kWidth, kHeight);
+    }
+
+public:
+    static unsigned long shown(int x, int y) { return headless::pixel(0, x, y); }
+
+    // Pixels of a page in the rectangle [x0, x1] x [y0, y1], row by row.
+    static std::vector<unsigned long> snapshot(int page, int x0, int y0, int x1, int y1) {
+        std::vector<unsigned long> out;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) out.push_back(headless::pixel(page, x, y));
+        return out;
+    }
+    static std::vector<unsigned long> shownFrame() { return snapshot(0, 0, 0, kWidth, kHeight); }
+
+    // Number of pixels of a colour in a rectangle of the shown page.
+    static int count(unsigned long colour, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += headless::pixel(0, x, y) == colour;
+        return n;
+    }
+};
+
+// Counts the canvas's calls of paint: one per repaint while registered and visible or not.
+class CountingSprite : public Sprite {
+public:
+    using Sprite::Sprite;
+    void paint(Pose*) override { ++paints; }
+    int paints = 0;
+};
