@@ -42,7 +42,8 @@ Geometry geometryOf(int left, int top, int right, int bottom) {
     Geometry g;
     const int64_t w = int64_t(right) - left + 1;
     const int64_t h = int64_t(bottom) - top + 1;
-    if (w <= 0 || h <= 0 || w * h > kMaxImagePixels) return g;
+    if (w <= 0 || h <= 0 || w > kMaxImagePixels || h > kMaxImagePixels || w * h > kMaxImagePixels)
+        return g;
     g.left = left;
     g.top = top;
     g.width = static_cast<int32_t>(w);

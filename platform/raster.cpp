@@ -6,8 +6,9 @@
 // of the one-pixel line; the pen covers from (t-1)/2 pixels left/above the line pixel to
 // t/2 pixels right/below it (so an even pen leans right and down).
 // Outline rule for circles and ellipses of thickness t: a pixel is drawn when its centre
-// lies inside the ellipse with half-axes (rx + t/2, ry + t/2) and not strictly inside the
-// one with half-axes (rx - t/2, ry - t/2).
+// lies inside or on the ellipse with half-axes (rx + t/2, ry + t/2) and outside the one
+// with half-axes (rx - t/2, ry - t/2); so t pixels wide on the axes, an even band leaning
+// outwards. With t >= 2 rx (the canvas's filled circle) nothing is cut out: a disc.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -116,17 +117,16 @@ void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int
     }
 }
 
-// Largest x >= 0 with the point (x, dy) inside the ellipse of doubled half-axes a2, b2
-// (inclusive, or strictly inside when `strict`), or -1 when the row misses it.
-int64_t ellipseHalfWidth(int64_t a2, int64_t b2, int64_t dy, bool strict) {
+// Largest x >= 0 with the point (x, dy) inside or on the ellipse of doubled half-axes
+// a2, b2, or -1 when the row misses it.
+int64_t ellipseHalfWidth(int64_t a2, int64_t b2, int64_t dy) {
     if (a2 < 0 || b2 < 0) return -1;
-    if (b2 == 0) return (dy == 0 && !strict) ? a2 / 2 : -1;
-    if (a2 == 0) return (!strict && 2 * std::llabs(dy) <= b2) ? 0 : -1;
+    if (b2 == 0) return dy == 0 ? a2 / 2 : -1;
+    if (a2 == 0) return 2 * std::llabs(dy) <= b2 ? 0 : -1;
     const i128 A = i128(a2) * a2, B = i128(b2) * b2;
     const i128 limit = A * B;
     auto inside = [&](int64_t x) {
-        const i128 v = i128(2 * x) * (2 * x) * B + i128(2 * dy) * (2 * dy) * A;
-        return strict ? v < limit : v <= limit;
+        return i128(2 * x) * (2 * x) * B + i128(2 * dy) * (2 * dy) * A <= limit;
     };
     const double f = 1.0 - std::pow(2.0 * double(dy) / double(b2), 2.0);
     if (f < 0 && !inside(0)) return -1;
@@ -169,16 +169,16 @@ void angleSpan(PageWrite& w, int64_t cx, int64_t cy, int64_t dy, int64_t x0, int
         if (range.contains(x - cx, dy)) w.pixel(x, cy + dy, color);
 }
 
-// Pixels with centre inside the outer ellipse (doubled half-axes oa, ob) and not strictly
-// inside the inner one (ia, ib; none when either is <= 0).
+// Pixels with centre inside or on the outer ellipse (doubled half-axes oa, ob) and outside
+// the inner one (ia, ib; none when either is <= 0).
 void ellipseBand(PageWrite& w, int64_t cx, int64_t cy, int64_t oa, int64_t ob, int64_t ia,
                  int64_t ib, const AngleRange& range, uint32_t color) {
     const int64_t reach = ob / 2;
     const int64_t dyLo = std::max(-reach, -cy), dyHi = std::min(reach, int64_t(w.height()) - 1 - cy);
     for (int64_t dy = dyLo; dy <= dyHi; ++dy) {
-        const int64_t outer = ellipseHalfWidth(oa, ob, dy, false);
+        const int64_t outer = ellipseHalfWidth(oa, ob, dy);
         if (outer < 0) continue;
-        const int64_t inner = (ia > 0 && ib > 0) ? ellipseHalfWidth(ia, ib, dy, true) : -1;
+        const int64_t inner = (ia > 0 && ib > 0) ? ellipseHalfWidth(ia, ib, dy) : -1;
         if (inner < 0) {
             angleSpan(w, cx, cy, dy, -outer, outer, range, color);
         } else {
