@@ -1,0 +1,397 @@
+// The graph plotter driven in-process: scripted OK press, console lines on std::cin, the
+// console transcript captured, and the shown page read during the 1000-second pause.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "console.h"
+#include "evaluator.h"
+#include "headless.h"
+#include "plotter.h"
+
+namespace {
+
+constexpr int kW = 1200;
+constexpr int kH = 600;
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0,
+                   kWhite = 0xFFFFFF;
+constexpr int kPlotPause = 1000 * 1000;
+constexpr int kErrorPause = 5000;
+
+const int kFunctionSel = 600 * 65536 + 200;
+const int kDerivativeSel = 600 * 65536 + 400;
+
+struct NoPressLeft {};
+
+// A page copied out of the surface.
+struct Frame {
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= kW || y >= kH) return kWhite;
+        return px[static_cast<size_t>(y) * kW + x];
+    }
+    bool any(uint32_t c, int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (at(x, y) == c) return true;
+        return false;
+    }
+};
+
+Frame capture(int page) {
+    Frame f;
+    f.px.resize(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            f.px[static_cast<size_t>(y) * kW + x] =
+                static_cast<uint32_t>(headless::pixel(page, x, y));
+    return f;
+}
+
+// Bounding box of the pixels of one colour.
+struct Box {
+    int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+};
+Box boxOf(const Frame& f, uint32_t c) {
+    Box b;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (f.at(x, y) != c) continue;
+            b.x0 = std::min(b.x0, x);
+            b.y0 = std::min(b.y0, y);
+            b.x1 = std::max(b.x1, x);
+            b.y1 = std::max(b.y1, y);
+        }
+    return b;
+}
+
+// Centres of the black runs along a row (vertical strokes) or a column (horizontal ones).
+std::vector<double> runCentresInRow(const Frame& f, int y) {
+    std::vector<double> out;
+    for (int x = 0; x < kW;) {
+        if (f.at(x, y) != kBlack) { ++x; continue; }
+        int s = x;
+        while (x < kW && f.at(x, y) == kBlack) ++x;
+        out.push_back((s + x - 1) / 2.0);
+    }
+    return out;
+}
+std::vector<double> runCentresInColumn(const Frame& f, int x) {
+    std::vector<double> out;
+    for (int y = 0; y < kH;) {
+        if (f.at(x, y) != kBlack) { ++y; continue; }
+        int s = y;
+        while (y < kH && f.at(x, y) == kBlack) ++y;
+        out.push_back((s + y - 1) / 2.0);
+    }
+    return out;
+}
+
+// Leaves out strokes within a few pixels of the x axis.
+std::vector<double> awayFromAxis(std::vector<double> runs) {
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [](double c) { return std::fabs(c - 300) < 5; }),
+               runs.end());
+    return runs;
+}
+
+void expectPositions(const std::vector<double>& got, const std::vector<double>& want,
+                     double tol) {
+    ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], tol) << "at " << k;
+}
+
+// A marker is a ring of radius 6: the colour shows 6 pixels from the centre on all four
+// sides (within a pixel) and not at the centre itself.
+bool ringAt(const Frame& f, double cx, double cy, uint32_t c) {
+    const int x = static_cast<int>(std::lround(cx)), y = static_cast<int>(std::lround(cy));
+    return f.any(c, x - 7, y - 1, x - 5, y + 1) && f.any(c, x + 5, y - 1, x + 7, y + 1) &&
+           f.any(c, x - 1, y - 7, x + 1, y - 5) && f.any(c, x - 1, y + 5, x + 1, y + 7) &&
+           f.at(x, y) != c;
+}
+
+class PlotterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        canvas::initCanvas("PLOT GRAPH", kW, kH);
+        resetConsoleInput();
+        out.str("");
+        out.clear();
+        delays.clear();
+        plot = Frame{};
+        headless::setExhaustedHook([] { throw NoPressLeft{}; });
+        headless::setDelayHook([this](int msec) {
+            delays.push_back(msec);
+            if (msec == kPlotPause) plot = capture(0);
+            // PLOT_PNG=dir keeps each plot as a picture for a look by eye.
+            if (msec == kPlotPause && std::getenv("PLOT_PNG"))
+                headless::savePng(0, std::string(std::getenv("PLOT_PNG")) + "/" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+        });
+        oldIn = std::cin.rdbuf();
+        oldOut = std::cout.rdbuf(out.rdbuf());
+    }
+    void TearDown() override {
+        std::cin.rdbuf(oldIn);
+        std::cin.clear();
+        std::cout.rdbuf(oldOut);
+        canvas::closeCanvas();
+        headless::reset();
+    }
+
+    // One plot request: the OK press, then the console lines.
+    void run(int selection, const std::string& input) {
+        in.str(input);
+        in.clear();
+        std::cin.rdbuf(in.rdbuf());
+        std::cin.clear();
+        headless::setScriptedPresses({{600, 320}});
+        sel = selection;
+        Graphplotter();
+    }
+    void plotFunction(const std::string& text, int a, int b) {
+        run(kFunctionSel, text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
+    }
+    std::string transcript() const { return out.str(); }
+
+    std::istringstream in;
+    std::ostringstream out;
+    std::streambuf* oldIn = nullptr;
+    std::streambuf* oldOut = nullptr;
+    std::vector<int> delays;
+    Frame plot;
+};
+
+const char* const kPrompt = "ENTER THE FUNCTION :\n\n";
+const char* const kLimits = "\nEnter the Lower Limit 'a' :\nEnter the Upper Limit 'b' :\n\n\n";
+const char* const kPlotting = "YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n\n\n";
+const char* const kTryAgain = "Try Again\n\n";
+
+TEST_F(PlotterTest, WorkedExamplesOfTheIdentity) {
+    struct Row {
+        int a, b;
+        double x0, y0, x1, y1;          // curve ends
+        std::vector<double> xticks;     // black strokes across row 297 (the y axis included)
+        std::vector<double> yticks;     // black strokes across column 597 (the x axis included)
+    };
+    const Row rows[] = {
+        {-2, 3, 364, 416, 954, 126, {364, 482, 600, 718, 836, 954}, {10, 68, 126, 184, 242, 300}},
+        {-1, 2, 403.33, 396.67, 993.33, 106.67, {404, 600, 796, 993}, {10, 106.67, 203.33, 300}},
+        {2, 5, 836, 184, 1190, 10, {600, 836, 954, 1072, 1190}, {10, 68, 126, 184, 242, 300}},
+        {-5, -2, 10, 590, 364, 416, {10, 128, 246, 364, 482, 600}, {10, 68, 126, 184, 242, 300}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "[" << r.a << ", " << r.b << "]");
+        TearDown();
+        SetUp();
+        plotFunction("x", r.a, r.b);
+        ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+        EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+
+        // Thick strokes: a pixel of slack on either side.
+        Box red = boxOf(plot, kRed);
+        ASSERT_FALSE(red.empty());
+        EXPECT_NEAR(red.x0, std::min(r.x0, r.x1), 1.5);
+        EXPECT_NEAR(red.x1, std::max(r.x0, r.x1), 1.5);
+        EXPECT_NEAR(red.y0, std::min(r.y0, r.y1), 1.5);
+        EXPECT_NEAR(red.y1, std::max(r.y0, r.y1), 1.5);
+        EXPECT_TRUE(plot.any(kRed, int(r.x0) - 1, int(r.y0) - 1, int(r.x0) + 1, int(r.y0) + 1));
+        EXPECT_TRUE(plot.any(kRed, int(r.x1) - 1, int(r.y1) - 1, int(r.x1) + 1, int(r.y1) + 1));
+
+        expectPositions(runCentresInRow(plot, 297), r.xticks, 1.0);
+        expectPositions(runCentresInColumn(plot, 597), r.yticks, 1.0);
+
+        // Increasing: the minimum at the left end, the maximum at the right end.
+        EXPECT_TRUE(ringAt(plot, r.x0, r.y0, kGreen));
+        EXPECT_TRUE(ringAt(plot, r.x1, r.y1, kBlue));
+    }
+}
+
+TEST_F(PlotterTest, SquareOverASymmetricIntervalTiesGoRight) {
+    plotFunction("x*x", -2, 2);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_TRUE(ringAt(plot, 600, 300, kGreen));
+    EXPECT_TRUE(ringAt(plot, 895, 10, kBlue));
+    // Both ends reach 4; the left one is not marked.
+    EXPECT_FALSE(plot.any(kBlue, 295, 0, 315, 20));
+    expectPositions(runCentresInRow(plot, 297), {305, 453, 600, 747, 895}, 1.0);
+    // The curve runs along the axis near x = 0 and covers the tick there.
+    expectPositions(awayFromAxis(runCentresInColumn(plot, 597)), {10, 82.5, 155, 227.5}, 1.0);
+}
+
+TEST_F(PlotterTest, ConstantsLieOnTheTopOrBottomRow) {
+    struct Case {
+        const char* text;
+        double row;
+        std::vector<double> yticks;
+    };
+    const double third = 290.0 / 3;
+    const Case cases[] = {
+        {"3", 10, {10, 300 - 2 * third, 300 - third, 300}},
+        // Below 0 the ticks still stand above the axis.
+        {"0-3", 590, {10, 300 - 2 * third, 300 - third, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        plotFunction(c.text, 0, 1);
+        ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+        // During the pause the live y axis is painted over the curve's start; the
+        // background shows the whole curve.
+        Box red = boxOf(capture(2), kRed);
+        EXPECT_NEAR(red.x0, 600, 1.5);
+        EXPECT_NEAR(red.x1, 1190, 1.5);
+        EXPECT_NEAR(red.y0, c.row, 1.5);
+        EXPECT_NEAR(red.y1, c.row, 1.5);
+        // Both markers at the right end, the green one over the blue one.
+        EXPECT_TRUE(ringAt(plot, 1190, c.row, kGreen));
+        EXPECT_FALSE(plot.any(kBlue, 1180, int(c.row) - 10, 1199, int(c.row) + 10));
+        expectPositions(runCentresInColumn(plot, 597), c.yticks, 1.0);
+    }
+}
+
+TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
+    run(kDerivativeSel, "x^2\n0\n2\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    // 2x over [0, 2]: from (600, 300) to (1190, 10), within a pixel or two in every column
+    // clear of the markers.
+    for (int x = 615; x <= 1175; x += 20) {
+        double y = 300 - 290.0 * (x - 600) / 590;
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(plot.any(kRed, x, int(y) - 2, x, int(y) + 2));
+    }
+    EXPECT_TRUE(ringAt(plot, 1190, 10, kBlue));
+}
+
+TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
+    plotFunction("x*x", -2, 2);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    // The legend's texts are sprites of the call: dark on the shown page during the pause,
+    // gone once the plotter returns, while the imprinted plot stays on the background.
+    EXPECT_TRUE(plot.any(kBlack, 20, 562, 290, 598));
+    Frame background = capture(2);
+    Frame shown = capture(0);
+    EXPECT_FALSE(background.any(kBlack, 20, 562, 290, 598));
+    EXPECT_EQ(boxOf(background, kRed).x0, boxOf(plot, kRed).x0);
+    EXPECT_TRUE(ringAt(background, 895, 10, kBlue));
+    EXPECT_TRUE(ringAt(background, 600, 300, kGreen));
+    EXPECT_TRUE(background.any(kBlue, 0, 563, 14, 577));
+    EXPECT_TRUE(background.any(kGreen, 0, 583, 14, 597));
+    EXPECT_EQ(shown.px, background.px);
+}
+
+TEST_F(PlotterTest, RefusedLimitsAreAskedAgainWithoutTheFunction) {
+    run(kFunctionSel, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    const std::string underline = "____________________________________\n\n";
+    const std::string expected =
+        std::string(kPrompt) + kLimits + "!!!  Are you Kidding  !!!\n\n" + kTryAgain + kLimits +
+        underline + "Upper Limit is less than Lower Limit\n\n" + underline + kTryAgain +
+        "\nEnter the Lower Limit 'a' :\nNOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN\n" +
+        "\nEnter the Lower Limit 'a' :\nEnter the Upper Limit 'b' :\n"
+        "NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN\n" +
+        kLimits + kPlotting;
+    EXPECT_EQ(transcript(), expected);
+    EXPECT_STREQ(fun, "x");
+    // The limits finally used: [0, 1].
+    EXPECT_NEAR(boxOf(plot, kRed).x1, 1190, 1.5);
+}
+
+TEST_F(PlotterTest, IntervalsBeyondTheBoundAreAskedAgain) {
+    // b - a of 4e9 leaves the int range; 100001 units would need 10,000,101 samples.
+    run(kFunctionSel, "x\n-2000000000\n2000000000\n0\n100001\n0\n1\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    const std::string refusal =
+        "The interval is too long: b - a may be at most 100000\n\n" + std::string(kTryAgain);
+    EXPECT_EQ(transcript(),
+              std::string(kPrompt) + kLimits + refusal + kLimits + refusal + kLimits + kPlotting);
+}
+
+TEST_F(PlotterTest, DomainErrorShowsOneBoxAndNoPlot) {
+    plotFunction("log(x)", -1, 1);
+    EXPECT_EQ(delays, std::vector<int>{kErrorPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits +
+                                "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!\n\n");
+    Frame background = capture(2);
+    EXPECT_TRUE(boxOf(background, kRed).empty());
+    EXPECT_TRUE(boxOf(background, kBlack).empty());
+}
+
+TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
+    plotFunction("2x", 0, 1);
+    EXPECT_TRUE(delays.empty());
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + "INVALID SYNTAX !!!\n\n");
+    EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
+}
+
+TEST_F(PlotterTest, DerivativeFailureIsFollowedByInvalidSyntax) {
+    run(kDerivativeSel, "log(x)\n-1\n1\n");
+    EXPECT_EQ(std::count(delays.begin(), delays.end(), kPlotPause), 0);
+    const std::string t = transcript();
+    const std::string tail = "INVALID SYNTAX !!!\n\n";
+    ASSERT_GE(t.size(), tail.size());
+    EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+    // The derivative's own report comes first.
+    EXPECT_NE(t.find("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"), std::string::npos);
+    EXPECT_EQ(t.find(kPlotting), std::string::npos);
+}
+
+TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
+    run(600 * 65536 + 300, "x\n0\n1\n");
+    EXPECT_TRUE(transcript().empty());
+    EXPECT_TRUE(delays.empty());
+    EXPECT_EQ(headless::scriptedPressesLeft(), 1u);
+}
+
+TEST_F(PlotterTest, AllZeroSamplesDrawOnTheAxis) {
+    plotFunction("0", -1, 1);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    // The live x axis covers the curve during the pause; the background shows it on top.
+    Box red = boxOf(capture(2), kRed);
+    ASSERT_FALSE(red.empty());
+    EXPECT_NEAR(red.x0, 305, 1.5);
+    EXPECT_NEAR(red.x1, 895, 1.5);
+    EXPECT_NEAR(red.y0, 300, 1.5);
+    EXPECT_NEAR(red.y1, 300, 1.5);
+    // No y tick but the one on the axis, which the curve covers.
+    EXPECT_TRUE(awayFromAxis(runCentresInColumn(plot, 597)).empty());
+    expectPositions(runCentresInRow(plot, 297), {305, 600, 895}, 1.0);
+    EXPECT_TRUE(ringAt(plot, 895, 300, kGreen));
+}
+
+TEST_F(PlotterTest, HugeValuesFillTheYAxisWithTicks) {
+    // About 1e304 units above the axis: one tick per pixel row from the axis to row 10.
+    plotFunction("exp(x)", 699, 700);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    std::vector<double> runs = runCentresInColumn(plot, 597);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(plot.at(597, 10) == kBlack && plot.at(597, 300) == kBlack);
+    EXPECT_NE(plot.at(597, 8), kBlack);
+    EXPECT_TRUE(ringAt(plot, 1190, 10, kBlue));
+}
+
+TEST_F(PlotterTest, FarRightIntervalsDrawOnlyTheTicksOnScreen) {
+    // Two billion ticks in the right layout, all but a few beyond the window's edge.
+    plotFunction("x", 2000000000, 2000000001);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    std::vector<double> runs = runCentresInRow(plot, 297);
+    ASSERT_EQ(runs.size(), 2u);  // the y axis and one band of ticks to the edge
+    EXPECT_NEAR(runs[0], 600, 1.0);
+    EXPECT_EQ(plot.at(1199, 297), kBlack);
+    EXPECT_NE(plot.at(1185, 297), kBlack);
+    EXPECT_TRUE(plot.any(kRed, 1188, 8, 1192, 12));
+}
+
+}  // namespace
