@@ -360,6 +360,11 @@ private:
     void run(int width, int height, std::string title) {
         // Ctrl-C and SIGTERM keep their usual meaning for a console program.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window surface stays the display's own shared-memory image: a GL context
+        // would bring driver threads and start-up cost for no gain on a 2-D page.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A calculus tool has no reason to keep the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         const std::string drivers = displayDrivers();
         if (drivers.empty()) {
             finishStartup("no display (DISPLAY is not set)");
@@ -367,7 +372,9 @@ private:
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            finishStartup(std::string(SDL_GetError()) + displayNames());
+            const std::string error = SDL_GetError() + displayNames();
+            SDL_Quit();
+            finishStartup(error);
             return;
         }
         SDL_Window* window =

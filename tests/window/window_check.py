@@ -18,7 +18,8 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 import xdisplay  # noqa: E402
 
 TITLE = "PLOTGRAPH WINDOW CHECK"
@@ -90,21 +91,25 @@ class Program:
 
 
 def check_no_display(program):
-    """Without a display: one line on stderr, nothing on stdout, status 1."""
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    with tempfile.TemporaryDirectory() as tmp:
-        result = subprocess.run([program, os.path.join(tmp, "dump.ppm"), "5"], env=env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=30, check=False)
-    err = result.stderr.decode(errors="replace")
-    expect(result.returncode == 1, "no display: status %d, not 1; stderr: %s"
-           % (result.returncode, err))
-    expect(result.stdout == b"", "no display: stdout %r" % result.stdout)
-    lines = err.splitlines()
-    expect(len(lines) == 1 and lines[0].startswith("plotgraph: cannot open the window: "),
-           "no display: stderr is not one clear line: %r" % err)
-    print("ok: no display ->", lines[0])
+    """Without a usable display: one line on stderr, nothing on stdout, status 1."""
+    base = program_env({k: v for k, v in os.environ.items()
+                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")})
+    cases = [("DISPLAY not set", {}),
+             ("no server on the display", {"DISPLAY": ":65000"})]
+    for what, extra in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            result = subprocess.run([program, os.path.join(tmp, "dump.ppm"), "5"],
+                                    env=dict(base, **extra), stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    timeout=30, check=False)
+        err = result.stderr.decode(errors="replace")
+        expect(result.returncode == 1, "%s: status %d, not 1; stderr: %s"
+               % (what, result.returncode, err))
+        expect(result.stdout == b"", "%s: stdout %r" % (what, result.stdout))
+        lines = err.splitlines()
+        expect(len(lines) == 1 and lines[0].startswith("plotgraph: cannot open the window: "),
+               "%s: stderr is not one clear line: %r" % (what, err))
+        print("ok: %s ->" % what, lines[0])
 
 
 def window_area(display):
@@ -145,12 +150,29 @@ def xdotool(display, *args):
            % (" ".join(map(str, args)), result.stderr.decode(errors="replace")))
 
 
+def program_env(env):
+    """Sanitizer settings for the program: ThreadSanitizer sleeps a second at exit by default,
+    even at _exit, and the close check times the exit; LeakSanitizer skips what libdbus keeps
+    on purpose, without a summary on stderr."""
+    tsan = env.get("TSAN_OPTIONS", "")
+    if "atexit_sleep_ms" not in tsan:
+        env["TSAN_OPTIONS"] = (tsan + " atexit_sleep_ms=0").strip()
+    lsan = env.get("LSAN_OPTIONS", "")
+    if "suppressions" not in lsan:
+        env["LSAN_OPTIONS"] = (lsan + " suppressions=%s print_suppressions=0"
+                               % os.path.join(HERE, "lsan.supp")).strip()
+    return env
+
+
 def check_window(program_path, keep):
     with xdisplay.Xvfb() as x, tempfile.TemporaryDirectory() as tmp:
         dump = os.path.join(tmp, "page0.ppm")
-        program = Program(program_path, x.env, dump, tmp)
+        program = Program(program_path, program_env(x.env), dump, tmp)
         try:
             run_window_checks(x.display, program, dump, keep)
+        except CheckFailed as e:
+            errors = program.error_text()
+            raise CheckFailed(str(e) + ("\nthe program's stderr:\n" + errors if errors else ""))
         finally:
             program.stop()
 
