@@ -3,7 +3,8 @@
 // "x_muparser" is valf's time divided by muparser's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,7 +17,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: the machine may be busy with other work, and both readers must be
+// measured alike.
+double cpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 
 struct Text {
     const char* name;
@@ -40,9 +47,7 @@ void setText(const char* text) {
     std::strncpy(fun, text, sizeof fun - 1);
 }
 
-double nsSince(Clock::time_point start, double count) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
-}
+double nsSince(double start, double count) { return (cpuNs() - start) / count; }
 
 #ifdef PLOTGRAPH_HAVE_MUPARSER
 // A parsed muparser expression of x.
@@ -84,7 +89,7 @@ void BM_Valf(benchmark::State& state, const Text& t) {
 #endif
     setText(t.ours);
     double x = 0.5;
-    const Clock::time_point start = Clock::now();
+    const double start = cpuNs();
     for (auto _ : state) {
         benchmark::DoNotOptimize(valf(x));
         benchmark::ClobberMemory();
@@ -93,7 +98,7 @@ void BM_Valf(benchmark::State& state, const Text& t) {
     const double ours = nsSince(start, count);
     state.counters["valf_ns"] = ours;
 #ifdef PLOTGRAPH_HAVE_MUPARSER
-    const Clock::time_point baseStart = Clock::now();
+    const double baseStart = cpuNs();
     for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
         benchmark::DoNotOptimize(baseline.at(x));
         benchmark::ClobberMemory();
@@ -123,7 +128,7 @@ double riemannSum(F f) {
 void BM_RiemannSum(benchmark::State& state) {
     setText("sin(x)*cos(x)");
     double sum = 0;
-    const Clock::time_point start = Clock::now();
+    const double start = cpuNs();
     for (auto _ : state) {
         sum = riemannSum([](double& x) { return valf(x); });
         benchmark::DoNotOptimize(sum);
@@ -135,7 +140,7 @@ void BM_RiemannSum(benchmark::State& state) {
     state.counters["error"] = std::fabs(sum - (1 - std::cos(20.0)) / 4);
 #ifdef PLOTGRAPH_HAVE_MUPARSER
     Baseline baseline("sin(x)*cos(x)");
-    const Clock::time_point baseStart = Clock::now();
+    const double baseStart = cpuNs();
     for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
         benchmark::DoNotOptimize(riemannSum([&](double& x) { return baseline.at(x); }));
     }
