@@ -178,6 +178,19 @@ TEST_F(Driver, AnImageThatCannotBeWrittenIsAFailure) {
     EXPECT_NE(r.err.find("/dev/null/end.png"), std::string::npos) << r.err;
 }
 
+TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
+    // A directory where the first frame should go: the error box's frame cannot be saved.
+    const fs::path frames = dir / "frames";
+    fs::create_directories(frames / "0001.png");
+    Result r = run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " +
+                       shellQuoted(frames.string()),
+                   "log(x)\n-1\n1\n");
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!\n\n");
+    EXPECT_NE(r.err.find("0001.png"), std::string::npos) << r.err;
+}
+
 TEST_F(Driver, HelpDescribesTheOptions) {
     Result r = run("--help", "");
     EXPECT_EQ(r.status, 0);
