@@ -113,8 +113,8 @@ private:
                     dirty_[row + tx] = 0;
                     ++tx;
                 }
-                addRect(first * surface::kTile, ty * surface::kTile,
-                        (tx - first) * surface::kTile, surface::kTile);
+                addRect(first * surface::kTile, ty * surface::kTile, (tx - first) * surface::kTile,
+                        surface::kTile);
             }
         }
     }
@@ -176,8 +176,8 @@ private:
     int height_ = 0;
     int tilesX_ = 0;
     int tilesY_ = 0;
-    bool copied_ = false;       // shadow_ holds a full copy of the page
-    bool wholeWindow_ = true;   // the next upload covers the whole window
+    bool copied_ = false;      // shadow_ holds a full copy of the page
+    bool wholeWindow_ = true;  // the next upload covers the whole window
     uint64_t generation_ = 0;
     std::vector<uint32_t> shadow_;
     std::vector<uint64_t> versions_;
@@ -195,17 +195,17 @@ private:
 // Keys that produce no text but have a character code in a console.
 int keyCode(SDL_Keycode key) {
     switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return '\r';
-    case SDLK_BACKSPACE:
-        return '\b';
-    case SDLK_TAB:
-        return '\t';
-    case SDLK_ESCAPE:
-        return 27;
-    default:
-        return 0;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return '\r';
+        case SDLK_BACKSPACE:
+            return '\b';
+        case SDLK_TAB:
+            return '\t';
+        case SDLK_ESCAPE:
+            return 27;
+        default:
+            return 0;
     }
 }
 
@@ -220,18 +220,18 @@ void deliverText(const char* text) {
 
 void handleWindowEvent(const SDL_WindowEvent& e, Presenter& presenter) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        endProgram();
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        presenter.exposed();
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_CLOSE:
+            endProgram();
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            presenter.exposed();
+            break;
+        default:
+            break;
     }
 }
 
@@ -244,34 +244,34 @@ void deliverPointer(int kind, int x, int y, const SDL_Point& size) {
 
 void handleEvent(const SDL_Event& e, Presenter& presenter, const SDL_Point& size) {
     switch (e.type) {
-    case SDL_QUIT:
-        endProgram();
-    case SDL_WINDOWEVENT:
-        handleWindowEvent(e.window, presenter);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-            deliverPointer(WM_LBUTTONDOWN, e.button.x, e.button.y, size);
-        }
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-            deliverPointer(WM_LBUTTONUP, e.button.x, e.button.y, size);
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        deliverPointer(WM_MOUSEMOVE, e.motion.x, e.motion.y, size);
-        break;
-    case SDL_TEXTINPUT:
-        deliverText(e.text.text);
-        break;
-    case SDL_KEYDOWN:
-        if (int code = keyCode(e.key.keysym.sym)) {
-            surface::deliverKey(code);
-        }
-        break;
-    default:
-        break;
+        case SDL_QUIT:
+            endProgram();
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e.window, presenter);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                deliverPointer(WM_LBUTTONDOWN, e.button.x, e.button.y, size);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                deliverPointer(WM_LBUTTONUP, e.button.x, e.button.y, size);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            deliverPointer(WM_MOUSEMOVE, e.motion.x, e.motion.y, size);
+            break;
+        case SDL_TEXTINPUT:
+            deliverText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (int code = keyCode(e.key.keysym.sym)) {
+                surface::deliverKey(code);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -331,8 +331,8 @@ public:
     }
 
     void stop() {
-        if (!thread_.joinable()) {
-            return;
+        if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) {
+            return;  // not running, or asked from the window thread itself (it cannot join)
         }
         {
             std::lock_guard<std::mutex> lock(stopMutex_);
@@ -358,6 +358,12 @@ private:
     }
 
     void run(int width, int height, std::string title) {
+        const std::string drivers = displayDrivers();
+        if (drivers.empty()) {
+            finishStartup("no display (DISPLAY is not set)");
+            return;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         // Ctrl-C and SIGTERM keep their usual meaning for a console program.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface stays the display's own shared-memory image: a GL context
@@ -365,20 +371,13 @@ private:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A calculus tool has no reason to keep the screen saver away.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        const std::string drivers = displayDrivers();
-        if (drivers.empty()) {
-            finishStartup("no display (DISPLAY is not set)");
-            return;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             const std::string error = SDL_GetError() + displayNames();
             SDL_Quit();
             finishStartup(error);
             return;
         }
-        SDL_Window* window =
-            SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_SHOWN);
+        SDL_Window* window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_SHOWN);
         if (window == nullptr) {
             const std::string error = SDL_GetError();
             SDL_Quit();
