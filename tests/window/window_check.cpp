@@ -6,6 +6,7 @@
 //   "ready"        the picture is drawn and DUMP.ppm holds page 0
 //   "press X Y"    a left-button press taken from the queue; a marker is drawn there and
 //                  DUMP.ppm rewritten before the line is printed
+//   "release X Y"  a left-button release taken from the queue
 //   "key N"        a key typed into the window, as its code
 // It ends by itself with status 2 after SECONDS (default 60), so it can never outlive a
 // driver that lost it.
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
 
     initwindow(kWidth, kHeight, "PLOTGRAPH WINDOW CHECK");
     setmousequeuestatus(WM_LBUTTONDOWN, true);
+    setmousequeuestatus(WM_LBUTTONUP, true);
     setactivepage(0);
     drawPicture();
     if (!dumpPage(dump)) {
@@ -102,6 +104,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             say("press %d %d\n", x, y);
+        }
+        while (ismouseclick(WM_LBUTTONUP)) {
+            int x = -1;
+            int y = -1;
+            getmouseclick(WM_LBUTTONUP, x, y);
+            say("release %d %d\n", x, y);
         }
         while (kbhit()) {
             say("key %d\n", getch());

@@ -191,8 +191,18 @@ def run_window_checks(display, program, dump, keep):
     for px, py in [(321, 234), (1000, 500), (3, 597), (1196, 4)]:
         xdotool(display, "mousemove", px, py, "click", 1)
         program.expect_line("press %d %d" % (px, py))
+        program.expect_line("release %d %d" % (px, py))
         wait_for_screen(display, dump, keep, "after the press at (%d, %d)" % (px, py))
     print("ok: presses reported at window coordinates and drawn")
+
+    # A drag that ends beyond the window's edge: the release still arrives (the window holds
+    # the pointer while the button is down), at the nearest window position.
+    xdotool(display, "mousemove", 1100, 500, "mousedown", 1)
+    program.expect_line("press 1100 500")
+    xdotool(display, "mousemove", 1250, 650, "mouseup", 1)
+    program.expect_line("release %d %d" % (WIDTH - 1, HEIGHT - 1))
+    wait_for_screen(display, dump, keep, "after the drag")
+    print("ok: a release beyond the edge arrives at the nearest window position")
 
     xdotool(display, "windowfocus", "--sync", wid)
     xdotool(display, "type", "--delay", 30, "a7Z")
