@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "common_def.h"
@@ -26,8 +27,10 @@ public:
     explicit Pose(double theta)
         : a11(std::cos(theta)), a12(-std::sin(theta)), a13(0),
           a21(std::sin(theta)), a22(std::cos(theta)), a23(0) {}
-    // Uniform scaling about (0, 0); the flag only selects this constructor.
-    Pose(double scale, bool /*s*/) : a11(scale), a12(0), a13(0), a21(0), a22(scale), a23(0) {}
+    // Uniform scaling about (0, 0); the flag only selects this constructor. Only a real
+    // bool selects it, so Pose(10, 20) stays a translation instead of being ambiguous.
+    template <class Flag, std::enable_if_t<std::is_same<Flag, bool>::value, int> = 0>
+    Pose(double scale, Flag /*s*/) : a11(scale), a12(0), a13(0), a21(0), a22(scale), a23(0) {}
     // Composition p * q: q first, then p.
     Pose(const Pose& p, const Pose& q)
         : a11(p.a11 * q.a11 + p.a12 * q.a21),

@@ -77,7 +77,7 @@ TEST_F(ShapeTest, LineEndsAndOrigin) {
     EXPECT_EQ(s.y, 0);
     EXPECT_EQ(e.x, 100);
     EXPECT_EQ(e.y, 50);
-    Pose shift(10.0, 20.0);
+    Pose shift(10, 20);  // whole numbers make a translation
     EXPECT_EQ(l.getEnd(&shift).x, 110);
     EXPECT_EQ(l.getEnd(&shift).y, 70);
     EXPECT_EQ(shown(100, 50), kBlack);
