@@ -15,7 +15,8 @@ public:
     // Detaches the parts (they stay alive, no longer drawn through this composite).
     ~Composite() override;
 
-    // Appends p (not owned). A part destroyed first removes itself from the list.
+    // Appends p (not owned) and makes this its one owner. Ignored for null, for this
+    // composite and for its own owners. A part destroyed first leaves the list itself.
     void addPart(Sprite* p);
     void removePart(Sprite* p);
     const std::vector<Sprite*>& getParts() const { return parts; }

@@ -1,6 +1,7 @@
 // Window, registry of top-level sprites and the repaint that composes every frame.
 #include "canvas.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -15,9 +16,16 @@ namespace {
 
 constexpr int kNoCanvas = 999;
 
+// A NaN z-index sorts after every number, so the order stays a strict weak ordering.
 struct LtSprite {
-    bool operator()(Sprite* a, Sprite* b) const { return a->getZIndex() < b->getZIndex(); }
+    bool operator()(Sprite* a, Sprite* b) const {
+        float za = a->getZIndex();
+        float zb = b->getZIndex();
+        if (std::isnan(zb)) return !std::isnan(za);
+        return za < zb;
+    }
 };
+using Registry = std::multiset<Sprite*, LtSprite>;
 
 int screen_number = kNoCanvas;
 int screen_width = 0;
@@ -27,8 +35,13 @@ const int screenTmp = 1;
 int curr_d = 0;
 bool window_open = false;
 bool globalRepaintFlag = true;
-// Equal keys go in at the upper bound, so ties keep their insertion order.
-std::multiset<Sprite*, LtSprite> s_sprite;
+// Equal keys go in at the upper bound, so ties keep their insertion order. Built on first
+// use and never destroyed: sprites with static storage may register before main and
+// unregister while the program exits.
+Registry& registry() {
+    static Registry* s_sprite = new Registry;
+    return *s_sprite;
+}
 
 // The page-copy buffer lives across repaints: the surface skips tiles that are already
 // equal only when it sees the same buffer again, and a repaint should not allocate.
@@ -50,6 +63,10 @@ bool canvasExists() { return screen_number != kNoCanvas; }
 int currentPage() { return curr_d; }
 
 void fatalNoCanvas() {
+    // exit() destroys static objects; a static sprite's destructor must not come back here.
+    static bool exiting = false;
+    if (exiting) std::_Exit(1);
+    exiting = true;
     std::cout << "You must first call initCanvas before "
               << "using any graphics features.\n"
               << std::flush;
@@ -59,9 +76,9 @@ void fatalNoCanvas() {
 
 bool unregisterAll(Sprite* s) {
     bool found = false;
-    for (auto it = s_sprite.begin(); it != s_sprite.end();) {
+    for (auto it = registry().begin(); it != registry().end();) {
         if (*it == s) {
-            it = s_sprite.erase(it);
+            it = registry().erase(it);
             found = true;
         } else {
             ++it;
@@ -109,7 +126,7 @@ int initCanvas(const char* window_title, int width, int height) {
 void closeCanvas() {
     if (window_open) closegraph(ALL_WINDOWS);
     window_open = false;
-    s_sprite.clear();
+    registry().clear();
     // A new window may come with new pages; do not hand an old buffer's versions to it.
     std::vector<unsigned char>().swap(image);
 }
@@ -118,14 +135,14 @@ int canvas_width() { return screen_width; }
 int canvas_height() { return screen_height; }
 
 void addSprite(Sprite* t) {
-    if (t) s_sprite.insert(t);
+    if (t) registry().insert(t);
 }
 
 void removeSprite(Sprite* t) {
     if (t) {
-        for (auto it = s_sprite.begin(); it != s_sprite.end(); ++it) {
+        for (auto it = registry().begin(); it != registry().end(); ++it) {
             if (*it == t) {
-                s_sprite.erase(it);
+                registry().erase(it);
                 break;
             }
         }
@@ -161,7 +178,7 @@ void repaint() {
     putimage(0, 0, buf, COPY_PUT);
 
     curr_d = screenTmp;
-    for (Sprite* s : s_sprite) s->paint(nullptr);
+    for (Sprite* s : registry()) s->paint(nullptr);
 
     setactivepage(screenTmp);
     getimage(0, 0, right, bottom, buf);
@@ -190,8 +207,8 @@ void srand(unsigned seed) { nextRandom = seed; }
 void abort() { std::abort(); }
 
 void spriteStatus() {
-    std::cout << "Count: " << s_sprite.size() << std::endl;
-    for (Sprite* s : s_sprite) std::cout << "[" << "]-->" << static_cast<const void*>(s) << std::endl;
+    std::cout << "Count: " << registry().size() << std::endl;
+    for (Sprite* s : registry()) std::cout << "[" << "]-->" << static_cast<const void*>(s) << std::endl;
 }
 
 }  // namespace canvas

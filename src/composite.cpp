@@ -13,7 +13,10 @@ Composite::~Composite() {
 }
 
 void Composite::addPart(Sprite* p) {
-    if (!p || p == this) return;
+    if (!p) return;
+    // A composite drawn inside itself would paint forever.
+    for (Composite* c = this; c; c = c->owner_)
+        if (c == p) return;
     // One owner at a time, so a destroyed part is always found in the right list.
     if (p->owner_ && p->owner_ != this) p->owner_->removePart(p);
     p->owner_ = this;

@@ -199,6 +199,33 @@ TEST_F(SpriteTest, PartMovedToAnotherComposite) {
     EXPECT_EQ(shown(200, 100), kBlack);
 }
 
+TEST_F(SpriteTest, CompositeCannotContainItself) {
+    Composite outer(100, 100);
+    Composite inner(10, 0, &outer);
+    Line l(-5, 0, 5, 0, &inner);
+    inner.addPart(&outer);
+    outer.addPart(&outer);
+    EXPECT_EQ(outer.getOwner(), nullptr);
+    EXPECT_EQ(outer.getParts().size(), 1u);
+    canvas::repaint();  // terminates
+    EXPECT_EQ(shown(110, 100), kBlack);
+}
+
+TEST_F(SpriteTest, NanZIndexSortsAboveEveryNumber) {
+    Rectangle a(100, 100, 40, 40);
+    a.setFill(true);
+    a.setColor(COLOR("red"));
+    Rectangle b(100, 100, 40, 40);
+    b.setFill(true);
+    b.setColor(COLOR("blue"));
+    a.setZIndex(std::nanf(""));
+    EXPECT_EQ(shown(100, 100), kRed);
+    b.setZIndex(1e30f);
+    EXPECT_EQ(shown(100, 100), kRed);
+    b.setZIndex(std::nanf(""));  // last among equals
+    EXPECT_EQ(shown(100, 100), kBlue);
+}
+
 TEST_F(SpriteTest, PrintSaysUndefined) {
     Sprite s;
     testing::internal::CaptureStdout();
