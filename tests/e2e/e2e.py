@@ -1,0 +1,621 @@
+#!/usr/bin/env python3
+"""plotgraph used as a person uses it: the real program on a private Xvfb, presses made with
+xdotool at window positions, console lines typed into its standard input once it has asked
+for them, and both the console transcript and screenshots checked.
+
+    e2e.py --program PATH/plotgraph --scenario NAME [--headless PATH/plotgraph-headless]
+           [--keep DIR]
+
+Scenarios: integrator, plot, close-at-console, press-during-error-box, repaint.
+Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
+needs is missing. The last screenshot of a failed wait is saved in --keep as
+e2e-<scenario>-<what>.ppm.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "window"))
+import xdisplay  # noqa: E402
+
+TITLE = "PLOT GRAPH"
+WIDTH, HEIGHT = 1200, 600
+
+# Generous: the sanitizer builds start, integrate and plot slowly on a busy 2-core machine.
+STARTUP_SECONDS = 60
+SCREEN_SECONDS = 60
+COMPUTE_SECONDS = 180
+CLOSE_SECONDS = 1.0
+EXIT_SECONDS = 30
+# The program draws a screen and only then waits for a press; a press that arrives in between
+# is discarded as stale. The screen showing is the signal; this covers the few instructions
+# between the last repaint and the wait.
+SETTLE_SECONDS = 0.3
+# How long a screen must stay unchanged to count as waiting.
+STEADY_SECONDS = 2.0
+
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+
+# Press positions (window coordinates; the window sits at the screen's top-left corner).
+MENU, EXIT = (600, 200), (600, 400)
+GRAPH_PLOTTER, INTEGRATOR, CALCULATOR = (600, 100), (600, 200), (600, 500)
+PLOT_A_FUNCTION = (600, 200)
+OK = (600, 320)
+
+THANKS = "THANKYOU FOR USING OUR PROGRAM!\n\n"
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+# ---- pictures -------------------------------------------------------------------------
+
+def count(shot, box, colour):
+    """Pixels of exactly colour in box = (left, top, right, bottom), bounds inclusive."""
+    left, top, right, bottom = box
+    wanted = bytes(colour)
+    found = 0
+    for y in range(top, bottom + 1):
+        row = shot.rgb[3 * (y * shot.width + left):3 * (y * shot.width + right + 1)]
+        found += sum(1 for at in range(0, len(row), 3) if row[at:at + 3] == wanted)
+    return found
+
+
+def around(x, y, r):
+    return (x - r, y - r, x + r, y + r)
+
+
+def all_white(shot):
+    return shot.rgb == b"\xff" * (3 * shot.width * shot.height)
+
+
+def main_screen(shot):
+    """ "  MENU  " in blue and "EXIT" in red, labels included, and nothing of the tools
+    screen's frame."""
+    return (count(shot, (445, 165, 755, 235), BLUE) >= 500
+            and count(shot, (560, 192, 640, 208), BLUE) >= 20
+            and count(shot, (445, 365, 755, 435), RED) >= 500
+            and count(shot, (570, 392, 630, 408), RED) >= 10
+            and count(shot, TOOLS_FRAME_EDGE, BLACK) == 0)
+
+
+# A stretch of the left edge of the tools screen's frame (250 x 500 at (600, 300)), away from
+# every button of every screen.
+TOOLS_FRAME_EDGE = (470, 60, 480, 90)
+
+
+def tools_screen(shot):
+    return (count(shot, TOOLS_FRAME_EDGE, BLACK) >= 20
+            and count(shot, (495, 170, 705, 230), BLACK) >= 300
+            and count(shot, (1075, 535, 1185, 585), BLACK) >= 200
+            and count(shot, (445, 165, 755, 235), BLUE) == 0)
+
+
+def plot_choice_screen(shot):
+    return (count(shot, (445, 170, 755, 230), BLACK) >= 500
+            and count(shot, (445, 370, 755, 430), BLACK) >= 500
+            and count(shot, (1075, 535, 1185, 585), BLACK) >= 200
+            and count(shot, TOOLS_FRAME_EDGE, BLACK) == 0)
+
+
+def prompt_box(shot):
+    return count(shot, (555, 300, 645, 340), GREEN) >= 2500
+
+
+def error_box(shot):
+    return count(shot, (360, 265, 840, 335), RED) >= 25000
+
+
+# ---- the display and the program ------------------------------------------------------
+
+class Session:
+    """One plotgraph on one private Xvfb. The transcript collects everything it writes on
+    standard output; marks step through it so a prompt that repeats is waited for anew."""
+
+    def __init__(self, x, program, keep, name):
+        self.x, self.keep, self.name = x, keep, name
+        self.work = tempfile.TemporaryDirectory()
+        self.stderr_path = os.path.join(self.work.name, "stderr")
+        self.stderr = open(self.stderr_path, "wb")
+        self.proc = subprocess.Popen(
+            [program], env=program_env(x.env), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=self.stderr, preexec_fn=xdisplay.die_with_parent)
+        self.out = bytearray()
+        self.ended = False
+        self.mark = 0
+        self.changed = threading.Condition()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.wid = None
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            chunk = os.read(fd, 4096)
+            with self.changed:
+                if chunk:
+                    self.out += chunk
+                else:
+                    self.ended = True
+                self.changed.notify_all()
+            if not chunk:
+                return
+
+    def transcript(self):
+        with self.changed:
+            return self.out.decode(errors="replace")
+
+    def wait_for_text(self, text, timeout=SCREEN_SECONDS):
+        """Waits until text appears after the mark, then moves the mark past it."""
+        wanted = text.encode()
+        end = time.monotonic() + timeout
+        with self.changed:
+            while True:
+                at = self.out.find(wanted, self.mark)
+                if at >= 0:
+                    self.mark = at + len(wanted)
+                    return
+                left = end - time.monotonic()
+                if left <= 0 or self.ended:
+                    break
+                self.changed.wait(left)
+        raise CheckFailed("%r did not appear on the console within %d s%s; transcript:\n%s%s"
+                          % (text, timeout, " (output ended)" if self.ended else "",
+                             self.transcript(), self.stderr_note()))
+
+    def answer(self, prompt, line, timeout=SCREEN_SECONDS):
+        """Types line once the program has asked for it with prompt."""
+        self.wait_for_text(prompt + "\n", timeout)
+        self.type_line(line)
+
+    def type_line(self, line):
+        expect(self.proc.poll() is None, "the program ended before reading %r" % line)
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+
+    def stderr_note(self):
+        text = self.stderr_text()
+        return "\nthe program's stderr:\n" + text if text else ""
+
+    def stderr_text(self):
+        self.stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def window(self):
+        if self.wid is None:
+            self.wid = xdisplay.wait_for_window(self.x.display, "^%s$" % TITLE,
+                                                STARTUP_SECONDS)
+        return self.wid
+
+    def shot(self):
+        return xdisplay.screenshot(self.x.display).crop(0, 0, WIDTH, HEIGHT)
+
+    def wait_for_screen(self, predicate, what, timeout=SCREEN_SECONDS):
+        """Screenshots until predicate holds; returns that screenshot."""
+        last = [None]
+
+        def probe():
+            expect(self.proc.poll() is None, "the program ended (status %s) while waiting for "
+                   "%s%s" % (self.proc.returncode, what, self.stderr_note()))
+            last[0] = self.shot()
+            return predicate(last[0])
+
+        if xdisplay.wait_until(probe, timeout, 0.2):
+            return last[0]
+        raise CheckFailed("%s did not show within %d s; screenshot saved as %s"
+                          % (what, timeout, self.save(last[0], what)))
+
+    def stays(self, predicate, what, seconds=STEADY_SECONDS):
+        """The screen keeps matching predicate for seconds, and the program keeps running."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            shot = self.shot()
+            expect(predicate(shot), "%s did not stay on screen; screenshot saved as %s"
+                   % (what, self.save(shot, what)))
+            expect(self.proc.poll() is None, "the program ended (status %s) instead of "
+                   "waiting on %s" % (self.proc.returncode, what))
+            time.sleep(0.2)
+
+    def save(self, shot, what):
+        path = os.path.join(self.keep, "e2e-%s-%s.ppm" % (self.name, what.replace(" ", "-")))
+        shot.save_ppm(path)
+        return path
+
+    def press(self, position, screen, what):
+        """Waits for screen to show, then presses the left button at position."""
+        self.window()
+        self.wait_for_screen(screen, what)
+        time.sleep(SETTLE_SECONDS)
+        xdotool(self.x.display, "mousemove", position[0], position[1], "click", 1)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def finish(self):
+        """Checks that the program wrote nothing on stderr (sanitizer reports included)."""
+        self.reader.join(10)
+        errors = self.stderr_text()
+        expect(errors == "", "the program wrote on stderr:\n" + errors)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        for stream in (self.proc.stdin, self.proc.stdout):
+            try:
+                stream.close()
+            except OSError:
+                pass  # the program is gone; a pending write has nowhere to go
+        self.stderr.close()
+        self.work.cleanup()
+
+
+def program_env(env):
+    """ThreadSanitizer sleeps a second at exit by default, even at _exit, and closing is
+    timed; LeakSanitizer skips what libdbus keeps on purpose."""
+    tsan = env.get("TSAN_OPTIONS", "")
+    if "atexit_sleep_ms" not in tsan:
+        env["TSAN_OPTIONS"] = (tsan + " atexit_sleep_ms=0").strip()
+    lsan = env.get("LSAN_OPTIONS", "")
+    if "suppressions" not in lsan:
+        env["LSAN_OPTIONS"] = (lsan + " suppressions=%s print_suppressions=0"
+                               % os.path.join(HERE, "lsan.supp")).strip()
+    return env
+
+
+def xdotool(display, *args):
+    result = xdisplay.run_tool(["xdotool"] + [str(a) for a in args], display)
+    expect(result.returncode == 0, "xdotool %s failed: %s"
+           % (" ".join(map(str, args)), result.stderr.decode(errors="replace")))
+
+
+class Cover:
+    """A plain black window mapped over part of the screen, as another application's window
+    would be; destroying it exposes what it covered."""
+
+    def __init__(self, display, left, top, width, height):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11 = self.x11
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XMapRaised", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise CheckFailed("cannot connect to " + display)
+        root = x11.XDefaultRootWindow(self.dpy)
+        self.window = x11.XCreateSimpleWindow(self.dpy, root, left, top, width, height, 0,
+                                              0, 0)
+        x11.XMapRaised(self.dpy, self.window)
+        x11.XSync(self.dpy, 0)
+
+    def remove(self):
+        if self.dpy:
+            self.x11.XDestroyWindow(self.dpy, self.window)
+            self.x11.XSync(self.dpy, 0)
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+# ---- the headless program's frame, for comparison ---------------------------------------
+
+def read_png(path):
+    """An 8-bit, non-interlaced RGB or RGBA PNG as an xdisplay.Image."""
+    with open(path, "rb") as f:
+        data = f.read()
+    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, colour_type, interlace = header[8], header[9], header[12]
+    expect(depth == 8 and colour_type in (2, 6) and interlace == 0,
+           "%s: unsupported PNG layout" % path)
+    step = 3 if colour_type == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * step
+    previous = bytearray(stride)
+    rgb = bytearray()
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            a = row[i - step] if i >= step else 0
+            b = previous[i]
+            c = previous[i - step] if i >= step else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                row[i] = (row[i] + pred) & 0xFF
+        previous = row
+        if step == 3:
+            rgb += row
+        else:
+            for i in range(0, stride, 4):
+                rgb += row[i:i + 3]
+    return xdisplay.Image(width, height, rgb)
+
+
+def headless_plot_frame(headless, console_input, clicks):
+    """The frame plotgraph-headless saves at the plot's pause for the same presses and lines."""
+    with tempfile.TemporaryDirectory() as tmp:
+        subprocess.run([headless, "--clicks", " ".join("%d,%d" % c for c in clicks),
+                        "--frames", tmp], input=console_input.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=COMPUTE_SECONDS, check=False)
+        frame = os.path.join(tmp, "0001.png")
+        expect(os.path.exists(frame), "plotgraph-headless saved no frame of the plot")
+        return read_png(frame).crop(0, 0, WIDTH, HEIGHT)
+
+
+# ---- scenarios ---------------------------------------------------------------------------
+
+def open_tool(s, position):
+    """From the main screen through the tools screen to the console prompt box and its OK."""
+    s.press(MENU, main_screen, "main screen")
+    s.press(position, tools_screen, "tools screen")
+    s.press(OK, prompt_box, "console prompt box")
+
+
+def exit_program(s):
+    s.press(EXIT, main_screen, "main screen before EXIT")
+    status = s.wait_exit(EXIT_SECONDS)
+    expect(status == 0, "EXIT ended the program with status %s, not 0" % status)
+
+
+def close_window(s, when):
+    """Closes the window as a window manager's close button does; the program must end at
+    once with status 0 and leave nothing running."""
+    start = time.monotonic()
+    xdisplay.close_window(s.x.display, s.window())
+    status = s.wait_exit(CLOSE_SECONDS)
+    took = time.monotonic() - start
+    expect(status is not None, "the program still runs %.1f s after its window was closed %s"
+           % (CLOSE_SECONDS, when))
+    expect(status == 0, "closing the window %s ended the program with status %s"
+           % (when, status))
+    expect(not os.path.exists("/proc/%d" % s.proc.pid), "the program's process is left over")
+    print("ok: closed %s, ended with status 0 in %.3f s" % (when, took))
+
+
+def scenario_integrator(s, _headless):
+    open_tool(s, INTEGRATOR)
+    s.answer("ENTER THE FUNCTION :\n", "x*x")
+    # Both limits truncate to 0: refused, and asked again without the function.
+    s.answer("Enter the Lower Limit 'a' :", "0.2")
+    s.answer("Enter the Upper Limit 'b' :", "0.7")
+    s.answer("Enter the Lower Limit 'a' :", "0")
+    s.answer("Enter the Upper Limit 'b' :", "1")
+    s.wait_for_text(THANKS, COMPUTE_SECONDS)
+    s.wait_for_screen(main_screen, "main screen after the integrator")
+    print("ok: integrator answered, main screen back")
+    exit_program(s)
+    s.finish()
+    expected = ("\n\nYOU CHOSE THE INTEGRATOR !\n\n"
+                "ENTER THE FUNCTION :\n\n"
+                "Enter the Lower Limit 'a' :\n"
+                "Enter the Upper Limit 'b' :\n"
+                "!!!  Are you Kidding  !!!\n\nTry Again\n\n"
+                "Enter the Lower Limit 'a' :\n"
+                "Enter the Upper Limit 'b' :\n"
+                "Integral of the given function is :0.333334\n\n" + THANKS)
+    transcript = s.transcript()
+    expect(transcript == expected, "transcript differs:\n--- got ---\n%s\n--- expected ---\n%s"
+           % (transcript, expected))
+    print("ok: exact transcript, EXIT with status 0")
+
+
+PLOT_LINES = ["x*x", "-2", "2"]
+PLOT_CLICKS = [MENU, GRAPH_PLOTTER, PLOT_A_FUNCTION, OK]
+
+
+def start_plot(s, lines=PLOT_LINES):
+    s.press(MENU, main_screen, "main screen")
+    s.press(GRAPH_PLOTTER, tools_screen, "tools screen")
+    s.press(PLOT_A_FUNCTION, plot_choice_screen, "plot choice screen")
+    s.press(OK, prompt_box, "console prompt box")
+    s.answer("ENTER THE FUNCTION :\n", lines[0])
+    s.answer("Enter the Lower Limit 'a' :", lines[1])
+    s.answer("Enter the Upper Limit 'b' :", lines[2])
+    s.wait_for_text("YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n",
+                    COMPUTE_SECONDS)
+
+
+def square_plot_done(shot):
+    """x*x over [-2, 2]: both markers are the last things drawn."""
+    return (count(shot, around(895, 10, 8), BLUE) >= 10
+            and count(shot, around(600, 300, 8), GREEN) >= 10)
+
+
+def check_square_plot(shot):
+    # The maximum 4 is reached at both ends; the marker sits at the right one.
+    expect(count(shot, around(305, 10, 8), BLUE) == 0, "a blue marker at the left end")
+    for x in (-1.5, -1.0, -0.5, 0.5, 1.0, 1.5):
+        sx, sy = round(600 + 147.5 * x), round(300 - 72.5 * x * x)
+        expect(count(shot, around(sx, sy, 2), RED) >= 1,
+               "no red curve near (%d, %d) for x = %g" % (sx, sy, x))
+    expect(count(shot, (0, 299, 1199, 301), BLACK) >= 900, "no x axis at y = 300")
+    expect(count(shot, (599, 320, 601, 599), BLACK) >= 250, "no y axis at x = 600")
+    # Legend, bottom left: dots, labels, and the point of each extremum.
+    expect(count(shot, (0, 563, 14, 577), BLUE) >= 8, "no blue legend dot at (7, 570)")
+    expect(count(shot, (0, 583, 14, 597), GREEN) >= 8, "no green legend dot at (7, 590)")
+    for cx, cy, what in [(60, 570, "GLOBAL MAX"), (60, 590, "GLOBAL MIN"),
+                         (180, 570, "xmax"), (250, 570, "ymax"), (210, 570, "comma"),
+                         (180, 590, "xmin"), (250, 590, "ymin"), (210, 590, "comma"),
+                         (80, 20, "title"), (1150, 310, "X-AXIS"), (560, 40, "Y-AXIS")]:
+        expect(count(shot, (cx - 6, cy - 6, cx + 6, cy + 6), BLACK) >= 2,
+               "no %s text at (%d, %d)" % (what, cx, cy))
+
+
+def scenario_plot(s, headless):
+    start_plot(s)
+    shot = s.wait_for_screen(square_plot_done, "finished plot", COMPUTE_SECONDS)
+    check_square_plot(shot)
+    if headless:
+        frame = headless_plot_frame(headless, "\n".join(PLOT_LINES) + "\n", PLOT_CLICKS)
+        differ, first = shot.differences(frame)
+        if differ:
+            s.save(frame, "headless frame")
+            raise CheckFailed("the window differs from plotgraph-headless's frame in %d "
+                              "pixels, first (x, y, window, headless): %s; window saved as %s"
+                              % (differ, first, s.save(shot, "plot")))
+        print("ok: the window equals plotgraph-headless's frame of the same plot")
+    s.stays(square_plot_done, "plot during its pause")
+    print("ok: plot with red curve, markers at (895, 10) and (600, 300), legend")
+    close_window(s, "during the plot's pause")
+    s.finish()
+
+
+def scenario_close_at_console(s, _headless):
+    open_tool(s, INTEGRATOR)
+    s.wait_for_text("ENTER THE FUNCTION :\n\n")
+    s.wait_for_screen(all_white, "empty window while the console waits")
+    close_window(s, "while the console waits for the function")
+    s.finish()
+
+
+def scenario_press_during_error_box(s, _headless):
+    open_tool(s, CALCULATOR)
+    s.answer("ENTER THE FUNCTION :\n", "log(x)")
+    s.answer("Enter the value of x at which value is to be found out:", "-1")
+    s.wait_for_text("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n", COMPUTE_SECONDS)
+    # Where "  MENU  " will be once the box has gone.
+    s.press(MENU, error_box, "error box")
+    expect(error_box(s.shot()), "the error box was gone before the press was made; the "
+           "check needs the press inside its 5 seconds")
+    s.wait_for_text("Value of function at point : -1  is:  nan\n\n" + THANKS)
+    s.wait_for_screen(main_screen, "main screen after the error box")
+    s.stays(main_screen, "main screen waiting after the error box")
+    print("ok: the press made during the error box was discarded")
+    exit_program(s)
+    s.finish()
+
+
+def expose_returns(s, expected, what):
+    """Covers and uncovers the window, then unmaps and maps it: each time the picture comes
+    back by itself, pixel for pixel."""
+    cover = Cover(s.x.display, 300, 150, 600, 300)
+    try:
+        covered = s.shot()
+        expect(covered.pixel(600, 300) == BLACK and covered.rgb != expected.rgb,
+               "the covering window does not show over the program's window")
+    finally:
+        cover.remove()
+    s.wait_for_screen(lambda shot: shot.rgb == expected.rgb, "%s after uncovering" % what)
+    wid = s.window()
+    xdotool(s.x.display, "windowunmap", "--sync", wid)
+    expect(s.shot().rgb != expected.rgb, "unmapping left the window's picture in place")
+    xdotool(s.x.display, "windowmap", "--sync", wid)
+    s.wait_for_screen(lambda shot: shot.rgb == expected.rgb, "%s after mapping" % what)
+    print("ok: %s repainted after being covered and after being unmapped" % what)
+
+
+def scenario_repaint(s, _headless):
+    # Blocked on the console: the window is empty but must still be painted.
+    open_tool(s, INTEGRATOR)
+    s.wait_for_text("ENTER THE FUNCTION :\n\n")
+    blank = s.wait_for_screen(all_white, "empty window while the console waits")
+    expose_returns(s, blank, "empty window while the console waits")
+    s.type_line("x")
+    s.answer("Enter the Lower Limit 'a' :", "0")
+    s.answer("Enter the Upper Limit 'b' :", "1")
+    s.wait_for_text(THANKS, COMPUTE_SECONDS)
+    # Blocked in the plot's pause: the whole plot comes back.
+    start_plot(s, ["x", "0", "1"])
+    plot = s.wait_for_screen(lambda shot: count(shot, around(1190, 10, 8), BLUE) >= 10,
+                             "finished plot of x", COMPUTE_SECONDS)
+    expose_returns(s, plot, "plot during its pause")
+    close_window(s, "during the plot's pause")
+    s.finish()
+
+
+SCENARIOS = {
+    "integrator": scenario_integrator,
+    "plot": scenario_plot,
+    "close-at-console": scenario_close_at_console,
+    "press-during-error-box": scenario_press_during_error_box,
+    "repaint": scenario_repaint,
+}
+
+
+def run(args):
+    with xdisplay.Xvfb() as x:
+        s = Session(x, args.program, args.keep, args.scenario)
+        try:
+            s.window()
+            geometry = xdisplay.window_geometry(x.display, s.window())
+            expect(geometry == (0, 0, WIDTH, HEIGHT),
+                   "window at (x, y, w, h) %s, not at the top-left with 1200 x 600"
+                   % (geometry,))
+            SCENARIOS[args.scenario](s, args.headless)
+        finally:
+            s.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--headless")
+    parser.add_argument("--keep", default=os.getcwd())
+    args = parser.parse_args()
+    missing = xdisplay.missing_tools()
+    if missing:
+        print("skipped: missing %s" % ", ".join(missing))
+        return 77
+    # A ctest timeout or a Ctrl-C still runs the clean-up of the with-blocks.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    start = time.monotonic()
+    try:
+        run(args)
+    except (CheckFailed, xdisplay.DisplayError, subprocess.TimeoutExpired) as e:
+        print("FAIL:", e)
+        return 1
+    print("passed: %s in %.1f s" % (args.scenario, time.monotonic() - start))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
