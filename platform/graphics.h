@@ -28,13 +28,17 @@ int BLUE_VALUE(unsigned long c);
 
 // Opens the titled window (width x height) at the screen's top-left; returns 0, the window
 // number, which is also the page it shows. Without a display the SDL backend prints one line
-// on stderr and exits with status 1.
+// on stderr and exits with status 1. A width or height of 0 or less means 1300 or 700 (so a
+// canvas of "window minus 100" is 1200 x 600); sides are capped at 8192. Pages start black,
+// the pen white and 1 pixel wide. Opening again closes the window first.
 int initwindow(int width, int height, const char* title, int left = 0, int top = 0,
                bool dbflag = false, bool closeflag = true);
 void closegraph(int wid = ALL_WINDOWS);
 int getwindowwidth();
 int getwindowheight();
 
+// Button presses and releases are queued from the start, moves only once enabled here.
+// Each queue keeps at most the 4096 newest events.
 void setmousequeuestatus(int kind, bool status = true);
 
 void setbkcolor(unsigned long c);
@@ -46,25 +50,40 @@ int getvisualpage();
 // Rectangle copies, bounds inclusive, clipped to the page. The buffer holds a small header
 // (size and tile versions) and the pixels; imagesize tells how many bytes it needs.
 // putimage puts the buffer's pixels back with their top-left corner at (left, top).
+// Parts of the rectangle outside the page are stored as black and never written back
+// outside it. An empty or inverted rectangle, or one of more than 2^26 pixels, gives an
+// empty image (header only) that putimage ignores, as it ignores a buffer not made by
+// getimage. The surface remembers the last few buffers it wrote: when the same buffer
+// takes the same tile-aligned rectangle again, only changed tiles are copied, so a caller
+// must not write into a buffer it keeps reusing (reading is fine).
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buf);
 void putimage(int left, int top, void* buf, int op);
 
 void setcolor(unsigned long c);
 unsigned long getcolor();
+// Only solid lines: the style and pattern are not read. Thickness in pixels, 1 to 8192.
 void setlinestyle(int style, unsigned pattern, int thickness);
 void setfillstyle(int pattern, unsigned long c);
 
+// Lines are a square pen of the line thickness stamped along the one-pixel line; outlines of
+// arcs and ellipses are a band of that thickness around the radius (raster.cpp has the
+// exact rules). Arc angles are degrees counter-clockwise from 3 o'clock; 0 to 360 is full.
+// Any int coordinates are accepted; drawing costs what is visible, not what is off the page.
 void line(int x1, int y1, int x2, int y2);
 void putpixel(int x, int y, unsigned long c);
-unsigned long getpixel(int x, int y);
+unsigned long getpixel(int x, int y);  // 0 outside the page
 void arc(int x, int y, int stangle, int endangle, int radius);
 void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
+// Filled in the fill colour, outlined in the current colour; negative radii draw nothing.
 void fillellipse(int x, int y, int xradius, int yradius);
 void drawpoly(int numpoints, const int* polypoints);  // open polyline
-void fillpoly(int numpoints, const int* polypoints);  // closed, filled, outlined
+// Closed, filled (even-odd, pixel centres inside) in the fill colour, outlined in the current
+// colour. Fewer than 3 points draw only the outline; none draws nothing.
+void fillpoly(int numpoints, const int* polypoints);
 
-// 8 x 16 bitmap font; (x, y) is the top-left corner of the text.
+// 8 x 16 bitmap font (Terminus) for ASCII 32..126; any other byte shows a hollow box.
+// (x, y) is the top-left corner of the text; textwidth is 8 per byte.
 void outtextxy(int x, int y, const char* text);
 int textwidth(const char* text);
 int textheight(const char* text);
