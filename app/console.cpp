@@ -16,9 +16,7 @@ constexpr std::size_t kMaxFunctionLength = sizeof(fun) - 1;
 // next function text must be the line typed after its prompt, not that remainder.
 bool numberLinePending = false;
 
-void discardRestOfLine() {
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-}
+void discardRestOfLine() { std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
 // The stream's usual reading, shared by both number types. A refused input costs the rest
 // of its line, so that the caller's next prompt waits for a new line.

@@ -96,10 +96,14 @@ void Menu() {
             return;
         }
         void (*tool)() = nullptr;
-        if (hitsTool(c, kIntegratorY)) tool = integrator;
-        else if (hitsTool(c, kDifferentiatorY)) tool = differentiator;
-        else if (hitsTool(c, kArcY)) tool = arcLengthFinder;
-        else if (hitsTool(c, kCalculatorY)) tool = calculator;
+        if (hitsTool(c, kIntegratorY))
+            tool = integrator;
+        else if (hitsTool(c, kDifferentiatorY))
+            tool = differentiator;
+        else if (hitsTool(c, kArcY))
+            tool = arcLengthFinder;
+        else if (hitsTool(c, kCalculatorY))
+            tool = calculator;
         if (!tool) continue;
         back.hide();
         bk.hide();

@@ -120,7 +120,8 @@ int run(const Options& o) {
     headless::setScriptedPresses(o.clicks);
     int frame = 0;
     if (!o.framesDir.empty()) {
-        headless::setDelayHook([&o, &frame](int) { saveShownPage(framePath(o.framesDir, ++frame)); });
+        headless::setDelayHook(
+            [&o, &frame](int) { saveShownPage(framePath(o.framesDir, ++frame)); });
     }
     // Out of presses: keep the waiting screen as the final picture, then unwind.
     headless::setExhaustedHook([&o] {
@@ -150,8 +151,7 @@ int main(int argc, char** argv) {
     try {
         return run(options);
     } catch (const ImageNotWritten& e) {
-        std::cerr << "plotgraph-headless: cannot write the image \"" << e.path << "\""
-                  << std::endl;
+        std::cerr << "plotgraph-headless: cannot write the image \"" << e.path << "\"" << std::endl;
         return kImageNotWritten;
     }
 }

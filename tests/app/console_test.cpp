@@ -1,4 +1,6 @@
 // The console conventions on their own: number spelling, the function line, number reads.
+#include "console.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "console.h"
 #include "evaluator.h"
 
 namespace {
@@ -19,10 +20,19 @@ TEST(FormatNumber, DefaultStreamFormatAndOneSpellingForNonFinite) {
         double v;
         const char* text;
     } cases[] = {
-        {0.5, "0.5"},       {1e6, "1e+06"},       {-2.5, "-2.5"},     {123456, "123456"},
-        {1e-5, "1e-05"},    {0.0001, "0.0001"},   {2.0 / 3, "0.666667"}, {0.0, "0"},
-        {nan, "nan"},       {-nan, "nan"},        {std::copysign(nan, -1.0), "nan"},
-        {inf, "inf"},       {-inf, "-inf"},
+        {0.5, "0.5"},
+        {1e6, "1e+06"},
+        {-2.5, "-2.5"},
+        {123456, "123456"},
+        {1e-5, "1e-05"},
+        {0.0001, "0.0001"},
+        {2.0 / 3, "0.666667"},
+        {0.0, "0"},
+        {nan, "nan"},
+        {-nan, "nan"},
+        {std::copysign(nan, -1.0), "nan"},
+        {inf, "inf"},
+        {-inf, "-inf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

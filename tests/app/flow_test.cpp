@@ -26,8 +26,7 @@ const Press kPlotter{600, 100}, kIntegrator{600, 200}, kDifferentiator{600, 300}
 const Press kPlotFunction{600, 200};
 const Press kOk{600, 320};
 
-constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF,
-                        kWhite = 0xFFFFFF;
+constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 constexpr int kErrorPauseMs = 5000;
 constexpr int kThankYouPauseMs = 3000;
 
@@ -40,8 +39,8 @@ const std::string kDomain = "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !
 const std::string kPoint = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n";
 const std::string kKidding = "!!!  Are you Kidding  !!!\n\nTry Again\n\n";
 const std::string kUnderline = "____________________________________\n\n";
-const std::string kLess = kUnderline + "Upper Limit is less than Lower Limit\n\n" + kUnderline +
-                          "Try Again\n\n";
+const std::string kLess =
+    kUnderline + "Upper Limit is less than Lower Limit\n\n" + kUnderline + "Try Again\n\n";
 const std::string kOutOfRange =
     "PLEASE GIVE LIMITS BETWEEN -2147483648 AND 2147483647 !!!\n\nTry Again\n\n";
 const std::string kNotANumber = "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN\n";
@@ -166,9 +165,9 @@ TEST_F(Flow, ExitEndsAtOnceWithStatusZero) {
 TEST_F(Flow, PressesThatMissEveryButtonChangeNothing) {
     // Main screen: a corner, the MENU outline, between the buttons. Tools screen: between two
     // buttons, inside the frame beside one, right of CALCULATOR, the GO BACK outline.
-    const std::vector<Press> presses{{10, 10},   {450, 200}, {600, 300}, {750, 400},
-                                     kMenu,      {600, 150}, {690, 125}, {800, 500},
-                                     {1080, 560}, kBack,     kExit};
+    const std::vector<Press> presses{{10, 10},    {450, 200}, {600, 300}, {750, 400},
+                                     kMenu,       {600, 150}, {690, 125}, {800, 500},
+                                     {1080, 560}, kBack,      kExit};
     EXPECT_EQ(exitRun(presses, ""), "");
 }
 
@@ -188,8 +187,7 @@ TEST_F(Flow, GoBackFromThePlotChoiceThenGoBackLeadsToTheMainScreen) {
 
 TEST_F(Flow, NestedToolsScreensAllReturnAfterOneTool) {
     const std::string transcript =
-        exitRun({kMenu, kPlotter, kBack, kPlotter, kBack, kPlotter, kBack, kIntegrator, kOk,
-                 kExit},
+        exitRun({kMenu, kPlotter, kBack, kPlotter, kBack, kPlotter, kBack, kIntegrator, kOk, kExit},
                 "2x\n0\n1\n");
     EXPECT_EQ(transcript, integratorStart() + kLower + kUpper + kSyntax);
 }
@@ -224,9 +222,9 @@ TEST_F(Flow, ThankYouBoxIsGreen) {
 
 TEST_F(Flow, ConsolePromptBoxClosesOnlyStrictlyInsideOk) {
     // The outline of OK and the message line: the box stays and nothing is read.
-    Outcome o = run({kMenu, kCalculator, {550, 320}, {650, 320}, {600, 295}, {600, 345},
-                     {600, 260}},
-                    "7\n1\n", {}, [] { EXPECT_EQ(headless::pixel(0, 600, 300), kGreen); });
+    Outcome o =
+        run({kMenu, kCalculator, {550, 320}, {650, 320}, {600, 295}, {600, 345}, {600, 260}},
+            "7\n1\n", {}, [] { EXPECT_EQ(headless::pixel(0, 600, 300), kGreen); });
     EXPECT_TRUE(o.exhausted);
     EXPECT_EQ(o.transcript, "");
 
@@ -250,8 +248,8 @@ TEST_F(Flow, IntegratorAsksOnlyTheLimitsAgainUntilTheyAreAccepted) {
     // typed.
     const std::string limits = kLower + kUpper;
     EXPECT_EQ(exitRun(toolRun(kIntegrator), "x\n0.2\n0.7\n-0.5\n0.5\n3\n1\n1.5\n2.2\n"),
-              integratorStart() + limits + kKidding + limits + kKidding + limits + kLess +
-                  limits + "Integral of the given function is :1.295\n\n" + kThanks);
+              integratorStart() + limits + kKidding + limits + kKidding + limits + kLess + limits +
+                  "Integral of the given function is :1.295\n\n" + kThanks);
 }
 
 TEST_F(Flow, IntegratorRefusesLimitsBeyondAnIntAndTextThatIsNoNumber) {
@@ -439,9 +437,11 @@ TEST_F(Flow, EndOfInputEndsTheProgramAtEveryPrompt) {
         {kIntegrator, "x\n", integratorStart() + kLower},
         {kIntegrator, "x\n0", integratorStart() + kLower + kUpper},
         {kIntegrator, "x\n0\n0\n", integratorStart() + kLower + kUpper + kKidding + kLower},
-        {kArcLength, "x\n0.2\n0.7\n", opening(kArcBanner) + arcInput() + kKidding + kFunctionPrompt},
-        {kCalculator, "x\nabc", calculatorStart() + kNotANumber +
-                                    "Enter the value of x at which value is to be found out:\n"},
+        {kArcLength, "x\n0.2\n0.7\n",
+         opening(kArcBanner) + arcInput() + kKidding + kFunctionPrompt},
+        {kCalculator, "x\nabc",
+         calculatorStart() + kNotANumber +
+             "Enter the value of x at which value is to be found out:\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

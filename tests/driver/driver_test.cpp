@@ -1,7 +1,6 @@
 // plotgraph-headless as a user's script runs it: presses on the command line, the console on
 // stdin/stdout, the exit status, and the images it writes.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -69,11 +68,10 @@ protected:
     // Runs the driver with the arguments (already quoted for the shell) and the console input.
     Result run(const std::string& args, const std::string& input) {
         std::ofstream(dir / "stdin") << input;
-        const std::string cmd = "timeout " + std::to_string(kTimeoutSeconds) + " " +
-                                shellQuoted(HEADLESS_BIN) + " " + args + " <" +
-                                shellQuoted((dir / "stdin").string()) + " >" +
-                                shellQuoted((dir / "stdout").string()) + " 2>" +
-                                shellQuoted((dir / "stderr").string());
+        const std::string cmd =
+            "timeout " + std::to_string(kTimeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) + " " +
+            args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
+            shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
         const int raw = std::system(cmd.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -101,9 +99,10 @@ const std::string kIntegratorDialogue =
 
 TEST_F(Driver, IntegralThenExit) {
     const fs::path frames = dir / "nested" / "frames";
-    Result r = run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " +
-                       shellQuoted(frames.string()) + " --final " + shellQuoted((dir / "end.png").string()),
-                   "x^2\n0\n1\n");
+    Result r =
+        run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " + shellQuoted(frames.string()) +
+                " --final " + shellQuoted((dir / "end.png").string()),
+            "x^2\n0\n1\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kIntegratorDialogue +
                          "Integral of the given function is :0.333334\n\n"
@@ -135,17 +134,18 @@ TEST_F(Driver, OneFramePerPauseAndVirtualTime) {
 }
 
 TEST_F(Driver, PressesRunningOutEndWithStatusThree) {
-    Result r = run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
-                   "x\n");
+    Result r =
+        run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
+            "x\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");  // still waiting for OK
     EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(1200u, 600u));
 }
 
 TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
-    Result r = run(clicks({kMenu, kIntegrator, kOk}) + " --final " +
-                       shellQuoted((dir / "end.png").string()),
-                   "x\n0\n");
+    Result r = run(
+        clicks({kMenu, kIntegrator, kOk}) + " --final " + shellQuoted((dir / "end.png").string()),
+        "x\n0\n");
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, kIntegratorDialogue);
     EXPECT_NE(r.err, "");
@@ -182,12 +182,12 @@ TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
     // A directory where the first frame should go: the error box's frame cannot be saved.
     const fs::path frames = dir / "frames";
     fs::create_directories(frames / "0001.png");
-    Result r = run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " +
-                       shellQuoted(frames.string()),
-                   "log(x)\n-1\n1\n");
+    Result r =
+        run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " + shellQuoted(frames.string()),
+            "log(x)\n-1\n1\n");
     EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.out, kIntegratorDialogue +
-                         "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!\n\n");
+    EXPECT_EQ(r.out,
+              kIntegratorDialogue + "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!\n\n");
     EXPECT_NE(r.err.find("0001.png"), std::string::npos) << r.err;
 }
 
