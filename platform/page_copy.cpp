@@ -35,7 +35,9 @@ struct Geometry {
     size_t pixelsOffset() const {
         return versionsOffset() + sizeof(uint64_t) * size_t(tilesX) * size_t(tilesY);
     }
-    size_t bytes() const { return pixelsOffset() + sizeof(uint32_t) * size_t(width) * size_t(height); }
+    size_t bytes() const {
+        return pixelsOffset() + sizeof(uint32_t) * size_t(width) * size_t(height);
+    }
 };
 
 Geometry geometryOf(int left, int top, int right, int bottom) {
@@ -136,8 +138,8 @@ TileSpan tileSpan(const Page& p, const Geometry& g, int left, int top, int bx, i
         t.pageTile = ty * p.tilesX + tx;
         const int tileRight = std::min((tx + 1) * kTile, p.width) - 1;
         const int tileBottom = std::min((ty + 1) * kTile, p.height) - 1;
-        t.coversPageTile = x0 <= tx * kTile && y0 <= ty * kTile && x1 >= tileRight &&
-                           y1 >= tileBottom;
+        t.coversPageTile =
+            x0 <= tx * kTile && y0 <= ty * kTile && x1 >= tileRight && y1 >= tileBottom;
     }
     return t;
 }
@@ -152,8 +154,7 @@ void copyTileOut(const Page& p, const Geometry& g, const TileSpan& t, unsigned c
         const int64_t py = int64_t(g.top) + by;
         if (!onPage(t) || py < t.py0 || py > t.py1) continue;
         const int skip = static_cast<int>(t.px0 - (int64_t(g.left) + t.bx0));
-        std::memcpy(row + sizeof(uint32_t) * skip,
-                    p.pixels.data() + size_t(py) * p.width + t.px0,
+        std::memcpy(row + sizeof(uint32_t) * skip, p.pixels.data() + size_t(py) * p.width + t.px0,
                     sizeof(uint32_t) * (t.px1 - t.px0 + 1));
     }
 }
@@ -188,8 +189,8 @@ void getimage(int left, int top, int right, int bottom, void* buf) {
     const ImageHeader old = gTokens.find(buf) ? readHeader(buf) : ImageHeader{};
     const bool reuse = trusted(buf, old) && old.left == g.left && old.top == g.top &&
                        old.width == g.width && old.height == g.height;
-    const ImageHeader h{kMagic, gTokens.tokenFor(buf), g.left, g.top, g.width, g.height,
-                        g.tilesX, g.tilesY};
+    const ImageHeader h{kMagic,  gTokens.tokenFor(buf), g.left, g.top, g.width, g.height, g.tilesX,
+                        g.tilesY};
     std::memcpy(out, &h, sizeof h);
 
     const Page& p = page(state().activePage);
@@ -213,8 +214,7 @@ void putimage(int left, int top, void* buf, int /*op*/) {
     if (h.magic != kMagic || h.width <= 0 || h.height <= 0) return;  // not ours, or empty
     const Geometry g = geometryOf(h.left, h.top, static_cast<int>(int64_t(h.left) + h.width - 1),
                                   static_cast<int>(int64_t(h.top) + h.height - 1));
-    if (g.width != h.width || g.height != h.height || g.tilesX != h.tilesX ||
-        g.tilesY != h.tilesY)
+    if (g.width != h.width || g.height != h.height || g.tilesX != h.tilesX || g.tilesY != h.tilesY)
         return;  // a damaged header: nothing in it can be relied on
     // Versions name page tiles only at the place the rectangle was taken from.
     const bool samePlace = trusted(buf, h) && left == h.left && top == h.top;

@@ -164,7 +164,8 @@ void angleSpan(PageWrite& w, int64_t cx, int64_t cy, int64_t dy, int64_t x0, int
         w.span(cy + dy, cx + x0, cx + x1, color);
         return;
     }
-    const int64_t lo = std::max(cx + x0, int64_t(0)), hi = std::min(cx + x1, int64_t(w.width()) - 1);
+    const int64_t lo = std::max(cx + x0, int64_t(0)),
+                  hi = std::min(cx + x1, int64_t(w.width()) - 1);
     for (int64_t x = lo; x <= hi; ++x)
         if (range.contains(x - cx, dy)) w.pixel(x, cy + dy, color);
 }
@@ -174,7 +175,8 @@ void angleSpan(PageWrite& w, int64_t cx, int64_t cy, int64_t dy, int64_t x0, int
 void ellipseBand(PageWrite& w, int64_t cx, int64_t cy, int64_t oa, int64_t ob, int64_t ia,
                  int64_t ib, const AngleRange& range, uint32_t color) {
     const int64_t reach = ob / 2;
-    const int64_t dyLo = std::max(-reach, -cy), dyHi = std::min(reach, int64_t(w.height()) - 1 - cy);
+    const int64_t dyLo = std::max(-reach, -cy),
+                  dyHi = std::min(reach, int64_t(w.height()) - 1 - cy);
     for (int64_t dy = dyLo; dy <= dyHi; ++dy) {
         const int64_t outer = ellipseHalfWidth(oa, ob, dy);
         if (outer < 0) continue;

@@ -113,8 +113,8 @@ int RED_VALUE(unsigned long c) { return static_cast<int>((c >> 16) & 0xFF); }
 int GREEN_VALUE(unsigned long c) { return static_cast<int>((c >> 8) & 0xFF); }
 int BLUE_VALUE(unsigned long c) { return static_cast<int>(c & 0xFF); }
 
-int initwindow(int width, int height, const char* title, int /*left*/, int /*top*/,
-               bool /*dbflag*/, bool /*closeflag*/) {
+int initwindow(int width, int height, const char* title, int /*left*/, int /*top*/, bool /*dbflag*/,
+               bool /*closeflag*/) {
     if (state().open) closegraph();
     width = surface::clampSide(width, surface::kDefaultWidth);
     height = surface::clampSide(height, surface::kDefaultHeight);

@@ -20,7 +20,11 @@ void expectNear(Position actual, Position expected) {
 }  // namespace
 
 TEST(Pose, TheRightHandPoseActsFirst) {
-    struct Case { const char* name; Pose pose; Position in, out; };
+    struct Case {
+        const char* name;
+        Pose pose;
+        Position in, out;
+    };
     const Case cases[] = {
         {"translate after rotate", Pose(Pose(10.0, 20.0), Pose(kPi / 2)), {1, 0}, {10, 21}},
         {"rotate after translate", Pose(Pose(kPi / 2), Pose(10.0, 20.0)), {1, 0}, {-20, 11}},
@@ -55,12 +59,15 @@ TEST(Pose, ComposedPoseReportsScaleOrientationOriginAndHeading) {
 TEST(Pose, ProdRoundsHalfUpThenTruncatesTowardZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { double v; int expected; };
+    struct Case {
+        double v;
+        int expected;
+    };
     const Case cases[] = {
-        {2.5, 3},      {2.49, 2},      {-0.7, 0},       {-1.6, -1},     {0.49, 0},
-        {-0.5, 0},     {-1.5, -1},     {-2.5, -2},      {0, 0},         {32766.6, 32767},
+        {2.5, 3},         {2.49, 2},     {-0.7, 0},          {-1.6, -1},      {0.49, 0},
+        {-0.5, 0},        {-1.5, -1},    {-2.5, -2},         {0, 0},          {32766.6, 32767},
         {32767.4, 32767}, {1e12, 32767}, {-32768.0, -32767}, {-1e12, -32768}, {inf, 32767},
-        {-inf, -32768}, {nan, 0},
+        {-inf, -32768},   {nan, 0},
     };
     const Pose identity;
     for (const Case& c : cases) {

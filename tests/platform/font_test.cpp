@@ -11,7 +11,8 @@ void expectGlyph(int x, int y, const uint8_t* rows) {
     for (int r = 0; r < font::kGlyphHeight; ++r)
         for (int c = 0; c < font::kGlyphWidth; ++c) {
             const bool on = rows[r] & (0x80 >> c);
-            EXPECT_EQ(headless::pixel(0, x + c, y + r), on ? 0xFFFFFFu : 0u) << "row " << r << " col " << c;
+            EXPECT_EQ(headless::pixel(0, x + c, y + r), on ? 0xFFFFFFu : 0u)
+                << "row " << r << " col " << c;
         }
 }
 

@@ -16,7 +16,8 @@ TEST_F(SurfaceTest, DelayAdvancesTheVirtualClockAfterItsHook) {
     delay(-7);
     delay(250);
     EXPECT_EQ(headless::nowMs(), 1000250);
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int64_t>>{{1000000, 0}, {0, 1000000}, {-7, 1000000}, {250, 1000000}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int64_t>>{
+                        {1000000, 0}, {0, 1000000}, {-7, 1000000}, {250, 1000000}}));
     headless::setDelayHook(nullptr);
     delay(1);
     EXPECT_EQ(seen.size(), 4u);

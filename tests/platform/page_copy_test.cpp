@@ -144,32 +144,43 @@ void randomStep(std::mt19937& rng, std::vector<std::vector<unsigned char>>& bufs
     setfillstyle(SOLID_FILL, col(rng));
     setlinestyle(SOLID_LINE, 1, 1 + pick(rng) % 3);
     switch (pick(rng)) {
-    case 0: line(x(rng), y(rng), x(rng), y(rng)); break;
-    case 1: putpixel(x(rng), y(rng), col(rng)); break;
-    case 2: fillellipse(x(rng), y(rng), pick(rng) * 3, pick(rng) * 2); break;
-    case 3: {
-        const int pts[] = {x(rng), y(rng), x(rng), y(rng), x(rng), y(rng)};
-        fillpoly(3, pts);
-        break;
-    }
-    case 4: outtextxy(x(rng), y(rng), "Tile"); break;
-    case 5: setbkcolor(col(rng)); cleardevice(); break;
-    default: {
-        // Copies: mostly the repaint's aligned whole-page rectangle, sometimes others,
-        // put back at the same place or elsewhere.
-        auto& b = bufs[buf(rng)];
-        int l = 0, t = 0, r = w, bt = h;
-        const int kind = aligned(rng);
-        if (kind == 1) l = 32, t = 64, r = 32 + x(rng) % 90, bt = 64 + y(rng) % 50;
-        if (kind == 2) l = x(rng), t = y(rng), r = l + pick(rng) * 9, bt = t + pick(rng) * 7;
-        if (kind == 3) l = -32, t = -32, r = w - 10, bt = h + 5;
-        b.resize(imagesize(l, t, r, bt));
-        getimage(l, t, r, bt, b.data());
-        setactivepage(page(rng));
-        const bool samePlace = pick(rng) < 8;
-        putimage(samePlace ? l : x(rng), samePlace ? t : y(rng), b.data(), COPY_PUT);
-        break;
-    }
+        case 0:
+            line(x(rng), y(rng), x(rng), y(rng));
+            break;
+        case 1:
+            putpixel(x(rng), y(rng), col(rng));
+            break;
+        case 2:
+            fillellipse(x(rng), y(rng), pick(rng) * 3, pick(rng) * 2);
+            break;
+        case 3: {
+            const int pts[] = {x(rng), y(rng), x(rng), y(rng), x(rng), y(rng)};
+            fillpoly(3, pts);
+            break;
+        }
+        case 4:
+            outtextxy(x(rng), y(rng), "Tile");
+            break;
+        case 5:
+            setbkcolor(col(rng));
+            cleardevice();
+            break;
+        default: {
+            // Copies: mostly the repaint's aligned whole-page rectangle, sometimes others,
+            // put back at the same place or elsewhere.
+            auto& b = bufs[buf(rng)];
+            int l = 0, t = 0, r = w, bt = h;
+            const int kind = aligned(rng);
+            if (kind == 1) l = 32, t = 64, r = 32 + x(rng) % 90, bt = 64 + y(rng) % 50;
+            if (kind == 2) l = x(rng), t = y(rng), r = l + pick(rng) * 9, bt = t + pick(rng) * 7;
+            if (kind == 3) l = -32, t = -32, r = w - 10, bt = h + 5;
+            b.resize(imagesize(l, t, r, bt));
+            getimage(l, t, r, bt, b.data());
+            setactivepage(page(rng));
+            const bool samePlace = pick(rng) < 8;
+            putimage(samePlace ? l : x(rng), samePlace ? t : y(rng), b.data(), COPY_PUT);
+            break;
+        }
     }
 }
 
@@ -198,7 +209,8 @@ CopyRun run(bool fast, unsigned seed, int steps, int w, int h) {
         r.hashes.push_back(pagesHash());
     }
     for (int p = 0; p < surface::kPages; ++p)
-        r.finalPages.insert(r.finalPages.end(), surface::page(p).pixels.begin(), surface::page(p).pixels.end());
+        r.finalPages.insert(r.finalPages.end(), surface::page(p).pixels.begin(),
+                            surface::page(p).pixels.end());
     setfastpagecopy(true);
     return r;
 }

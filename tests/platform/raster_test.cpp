@@ -33,7 +33,9 @@ Pixels stampedLine(int x1, int y1, int x2, int y2, int t, int w, int h) {
 }  // namespace
 
 TEST_F(SurfaceTest, ThickHorizontalLineCoversTheSquarePen) {
-    struct Case { int t, top, bottom, left, right; };
+    struct Case {
+        int t, top, bottom, left, right;
+    };
     const Case cases[] = {{1, 10, 10, 10, 20}, {2, 10, 11, 10, 21}, {3, 9, 11, 9, 21}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -53,8 +55,8 @@ TEST_F(SurfaceTest, LinesMatchTheStampedPenRule) {
     for (int k = 0; k < 300; ++k) {
         const int x1 = coord(rng), y1 = coord(rng) / 2, x2 = coord(rng), y2 = coord(rng) / 2;
         const int t = thick(rng);
-        SCOPED_TRACE(::testing::Message() << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2
-                                          << ") t=" << t);
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") t=" << t);
         cleardevice();
         setlinestyle(SOLID_LINE, 1, t);
         line(x1, y1, x2, y2);
@@ -168,14 +170,18 @@ TEST_F(SurfaceTest, EllipseOutlineHasItsHalfAxes) {
     EXPECT_EQ(mirrored, inked());
 
     // Thickness t is t pixels across on the axes, the even band leaning outwards.
-    struct Case { int t, inner, outer; };
+    struct Case {
+        int t, inner, outer;
+    };
     for (const Case& c : {Case{1, 20, 20}, Case{2, 20, 21}, Case{3, 19, 21}, Case{4, 19, 22}}) {
         SCOPED_TRACE(c.t);
         cleardevice();
         setlinestyle(SOLID_LINE, 1, c.t);
         arc(100, 60, 0, 360, 20);
         for (int x = 100; x <= 125; ++x)
-            EXPECT_EQ(headless::pixel(0, x, 60), (x >= 100 + c.inner && x <= 100 + c.outer) ? kWhite : kBlack) << x;
+            EXPECT_EQ(headless::pixel(0, x, 60),
+                      (x >= 100 + c.inner && x <= 100 + c.outer) ? kWhite : kBlack)
+                << x;
     }
 }
 
@@ -186,7 +192,8 @@ TEST_F(SurfaceTest, FilledCircleAsThickRingIsADisc) {
         cleardevice();
         setlinestyle(SOLID_LINE, 1, r);
         arc(100, 60, 0, 360, r / 2);
-        for (int x = 100 - r + 1; x <= 100 + r - 1; ++x) EXPECT_EQ(headless::pixel(0, x, 60), kWhite) << x;
+        for (int x = 100 - r + 1; x <= 100 + r - 1; ++x)
+            EXPECT_EQ(headless::pixel(0, x, 60), kWhite) << x;
         EXPECT_EQ(headless::pixel(0, 100 + r + 1, 60), kBlack);
     }
 }
