@@ -162,8 +162,8 @@ std::vector<double> yTickRows(const PlotScale& s) {
     return rows;
 }
 
-bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo,
-                 double xhi, double yhi) {
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
+                 double yhi) {
     // Liang-Barsky: the parameter range [t0, t1] of the segment that lies in the box.
     const double dx = x2 - x1, dy = y2 - y1;
     double t0 = 0, t1 = 1;

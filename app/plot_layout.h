@@ -31,9 +31,9 @@ enum class YLayout { across, upper, lower };
 struct PlotScale {
     XLayout xlayout = XLayout::across;
     YLayout ylayout = YLayout::across;
-    long long Dx = 1;     // > 0; a long long since -a and b - a can leave the int range
-    double Dy = 0;        // >= 0; infinite when ymax - ymin overflows
-    double halfDy = 0;    // Dy / 2 formed from halved extremes, always finite
+    long long Dx = 1;   // > 0; a long long since -a and b - a can leave the int range
+    double Dy = 0;      // >= 0; infinite when ymax - ymin overflows
+    double halfDy = 0;  // Dy / 2 formed from halved extremes, always finite
 
     double screenX(double x) const;
     // 300 for every y when Dy is 0 (all samples 0): the curve lies on the x axis.
@@ -53,8 +53,8 @@ std::vector<double> yTickRows(const PlotScale& s);
 
 // Clips the segment (x1, y1)-(x2, y2) to the box [xlo, xhi] x [ylo, yhi] in place; false
 // when no part of it lies in the box.
-bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo,
-                 double xhi, double yhi);
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
+                 double yhi);
 
 // The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause.
 void drawPlot(const PlotSamples& p);

@@ -31,12 +31,11 @@ TEST(PlotLayout, NineLayoutsAndTheirSpans) {
         {-9, -1, 0.25, 8, XLayout::left, YLayout::upper, 9, 8},
         {-5, -2, -5, -2, XLayout::left, YLayout::lower, 5, 5},
         // -a and b - a leave the int range.
-        {std::numeric_limits<int>::min(), -1, 1, 1, XLayout::left, YLayout::upper,
-         2147483648LL, 1},
+        {std::numeric_limits<int>::min(), -1, 1, 1, XLayout::left, YLayout::upper, 2147483648LL, 1},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "[" << c.a << ", " << c.b << "] y " << c.ymin
-                                          << ".." << c.ymax);
+        SCOPED_TRACE(::testing::Message()
+                     << "[" << c.a << ", " << c.b << "] y " << c.ymin << ".." << c.ymax);
         PlotScale s = choosePlotScale(c.a, c.b, c.ymin, c.ymax);
         EXPECT_EQ(s.xlayout, c.xl);
         EXPECT_EQ(s.ylayout, c.yl);
@@ -50,17 +49,21 @@ TEST(PlotLayout, WorkedExamplesOfTicksAndCurveEnds) {
         int a, b;
         std::vector<int> xticks;  // only those that can touch the window
         std::vector<double> yticks;
-        double x0, y0, x1, y1;    // curve ends for f(x) = x
+        double x0, y0, x1, y1;  // curve ends for f(x) = x
     };
     const double third = 290.0 / 3;
     const Row rows[] = {
-        {-2, 3, {364, 482, 600, 718, 836, 954}, {300, 242, 184, 126, 68, 10}, 364, 416, 954,
-         126},
-        {-1, 2, {404, 600, 796, 993}, {300, 300 - third, 300 - 2 * third, 10}, 403.333,
-         396.667, 993.333, 106.667},
+        {-2, 3, {364, 482, 600, 718, 836, 954}, {300, 242, 184, 126, 68, 10}, 364, 416, 954, 126},
+        {-1,
+         2,
+         {404, 600, 796, 993},
+         {300, 300 - third, 300 - 2 * third, 10},
+         403.333,
+         396.667,
+         993.333,
+         106.667},
         {2, 5, {836, 954, 1072, 1190}, {300, 242, 184, 126, 68, 10}, 836, 184, 1190, 10},
-        {-5, -2, {10, 128, 246, 364, 482, 600}, {300, 242, 184, 126, 68, 10}, 10, 590, 364,
-         416},
+        {-5, -2, {10, 128, 246, 364, 482, 600}, {300, 242, 184, 126, 68, 10}, 10, 590, 364, 416},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << "[" << r.a << ", " << r.b << "]");
@@ -111,8 +114,8 @@ std::vector<long long> roundedRows(const std::vector<double>& rows) {
 }
 
 TEST(PlotLayout, DenseTicksDrawTheSamePixelsAsOneByOne) {
-    const int intervals[][2] = {{-589, 1}, {-590, 0}, {-591, 0}, {-1000, 2345}, {-40000, 7},
-                                {1, 600}, {3, 700}, {150, 5000}, {-7000, -3}, {-600, -1}};
+    const int intervals[][2] = {{-589, 1}, {-590, 0}, {-591, 0},   {-1000, 2345}, {-40000, 7},
+                                {1, 600},  {3, 700},  {150, 5000}, {-7000, -3},   {-600, -1}};
     for (const auto& iv : intervals) {
         SCOPED_TRACE(::testing::Message() << "[" << iv[0] << ", " << iv[1] << "]");
         PlotScale s = choosePlotScale(iv[0], iv[1], 1, 2);
@@ -188,13 +191,13 @@ TEST(PlotLayout, ClipSegmentKeepsTheVisiblePartExact) {
         double cx1, cy1, cx2, cy2;
     };
     const Case cases[] = {
-        {10, 20, 30, 40, true, 10, 20, 30, 40},                      // inside: unchanged
-        {0, 300, 1e9, 300, true, 0, 300, 2200, 300},                 // far right end
-        {-1e6, -1e6, 1e6, 1e6, true, -1000, -1000, 1600, 1600},      // both ends cut
-        {600, 300, 600, -1e12, true, 600, 300, 600, -1000},          // far up
-        {3000, 0, 4000, 10, false, 0, 0, 0, 0},                      // beyond the box
-        {-5000, 2000, 5000, 2000, false, 0, 0, 0, 0},                // below the box
-        {-3000, 900, 900, -3000, false, 0, 0, 0, 0},                 // misses the corner
+        {10, 20, 30, 40, true, 10, 20, 30, 40},                  // inside: unchanged
+        {0, 300, 1e9, 300, true, 0, 300, 2200, 300},             // far right end
+        {-1e6, -1e6, 1e6, 1e6, true, -1000, -1000, 1600, 1600},  // both ends cut
+        {600, 300, 600, -1e12, true, 600, 300, 600, -1000},      // far up
+        {3000, 0, 4000, 10, false, 0, 0, 0, 0},                  // beyond the box
+        {-5000, 2000, 5000, 2000, false, 0, 0, 0, 0},            // below the box
+        {-3000, 900, 900, -3000, false, 0, 0, 0, 0},             // misses the corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()

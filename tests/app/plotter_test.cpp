@@ -1,11 +1,13 @@
 // The graph plotter driven in-process: scripted OK press, console lines on std::cin, the
 // console transcript captured, and the shown page read during the 1000-second pause.
+#include "plotter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -15,7 +17,6 @@
 #include "console.h"
 #include "evaluator.h"
 #include "headless.h"
-#include "plotter.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ Box boxOf(const Frame& f, uint32_t c) {
 std::vector<double> runCentresInRow(const Frame& f, int y) {
     std::vector<double> out;
     for (int x = 0; x < kW;) {
-        if (f.at(x, y) != kBlack) { ++x; continue; }
+        if (f.at(x, y) != kBlack) {
+            ++x;
+            continue;
+        }
         int s = x;
         while (x < kW && f.at(x, y) == kBlack) ++x;
         out.push_back((s + x - 1) / 2.0);
@@ -88,7 +92,10 @@ std::vector<double> runCentresInRow(const Frame& f, int y) {
 std::vector<double> runCentresInColumn(const Frame& f, int x) {
     std::vector<double> out;
     for (int y = 0; y < kH;) {
-        if (f.at(x, y) != kBlack) { ++y; continue; }
+        if (f.at(x, y) != kBlack) {
+            ++y;
+            continue;
+        }
         int s = y;
         while (y < kH && f.at(x, y) == kBlack) ++y;
         out.push_back((s + y - 1) / 2.0);
@@ -98,14 +105,13 @@ std::vector<double> runCentresInColumn(const Frame& f, int x) {
 
 // Leaves out strokes within a few pixels of the x axis.
 std::vector<double> awayFromAxis(std::vector<double> runs) {
-    runs.erase(std::remove_if(runs.begin(), runs.end(),
-                              [](double c) { return std::fabs(c - 300) < 5; }),
-               runs.end());
+    runs.erase(
+        std::remove_if(runs.begin(), runs.end(), [](double c) { return std::fabs(c - 300) < 5; }),
+        runs.end());
     return runs;
 }
 
-void expectPositions(const std::vector<double>& got, const std::vector<double>& want,
-                     double tol) {
+void expectPositions(const std::vector<double>& got, const std::vector<double>& want, double tol) {
     ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
     for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], tol) << "at " << k;
 }
@@ -135,8 +141,10 @@ protected:
             if (msec == kPlotPause) plot = capture(0);
             // PLOT_PNG=dir keeps each plot as a picture for a look by eye.
             if (msec == kPlotPause && std::getenv("PLOT_PNG"))
-                headless::savePng(0, std::string(std::getenv("PLOT_PNG")) + "/" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+                headless::savePng(
+                    0, std::string(std::getenv("PLOT_PNG")) + "/" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           ".png");
         });
         oldIn = std::cin.rdbuf();
         oldOut = std::cout.rdbuf(out.rdbuf());
@@ -180,9 +188,9 @@ const char* const kTryAgain = "Try Again\n\n";
 TEST_F(PlotterTest, WorkedExamplesOfTheIdentity) {
     struct Row {
         int a, b;
-        double x0, y0, x1, y1;          // curve ends
-        std::vector<double> xticks;     // black strokes across row 297 (the y axis included)
-        std::vector<double> yticks;     // black strokes across column 597 (the x axis included)
+        double x0, y0, x1, y1;       // curve ends
+        std::vector<double> xticks;  // black strokes across row 297 (the y axis included)
+        std::vector<double> yticks;  // black strokes across column 597 (the x axis included)
     };
     const Row rows[] = {
         {-2, 3, 364, 416, 954, 126, {364, 482, 600, 718, 836, 954}, {10, 68, 126, 184, 242, 300}},
