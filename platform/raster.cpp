@@ -93,7 +93,11 @@ void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int
     const int64_t uHi = std::min(u2, uExtent - 1 + pen.before);
 
     thread_local CentreRows rows;
-    rows.start(-pen.after, static_cast<size_t>(H + pen.before + pen.after));
+    // Only centre rows of the line whose pen can reach the page.
+    const int64_t rowLo = std::max(std::min(y1, y2), int64_t(-pen.after));
+    const int64_t rowHi = std::min(std::max(y1, y2), H - 1 + pen.before);
+    if (rowLo > rowHi || uLo > uHi) return;
+    rows.start(rowLo, static_cast<size_t>(rowHi - rowLo + 1));
     for (int64_t u = uLo; u <= uHi; ++u) {
         const int64_t v = du == 0 ? v1 : v1 + floorDiv(i128(2) * (u - u1) * dv + du, i128(2) * du);
         if (v < -pen.after || v > vExtent - 1 + pen.before) continue;
