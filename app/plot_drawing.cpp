@@ -1,8 +1,8 @@
-// The graph plotter's drawing phase: axes, ticks, the red curve, the extrema and the legend,
-// all imprinted so that the plot stays beneath the screens that follow.
+// The graph plotter's drawing phase: axes, ticks, the red curve, the extrema and the legend.
+// Axes, ticks, curve, markers and legend dots are imprinted, so they stay beneath the screens
+// that follow; the labels and legend numbers are sprites that go when the plotter returns.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "canvas.h"
 #include "circle.h"
