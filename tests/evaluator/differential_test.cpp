@@ -1,0 +1,298 @@
+// valf runs a program compiled from the text; valfReference reads the text afresh. Both must
+// agree bit for bit on every text at every point, and leave i and n alike. Also: valf sees
+// every change of fun between calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "evaluator.h"
+#include "evaluator_reference.h"
+#include "scan_state.h"
+
+namespace {
+
+double fromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+std::string bitsOf(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    char s[32];
+    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(bits));
+    return std::string(s) + " (" + std::to_string(d) + ")";
+}
+
+// Points where the arithmetic is at its edges: signed zeros, a subnormal, huge values,
+// infinities, and NaNs of both signs with several payloads, a signalling one included.
+const double kPoints[] = {
+    0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.0, 3.0, -10.0, 0.1, 1.5707963267948966, 710.0, -745.5,
+    1e-310, -1e-310, 1e300, -1e300, DBL_MAX, -DBL_MAX,
+    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    fromBits(0x7ff8000000000000ull), fromBits(0xfff8000000000000ull),
+    fromBits(0x7ff8000000000123ull), fromBits(0xfff80000deadbeefull),
+    fromBits(0x7ff0000000000001ull), fromBits(0xfff4000000000abcull),
+};
+
+// The text as the console leaves it: written over what an earlier text left in fun.
+void writeText(const std::string& text, const char* leftover) {
+    std::memset(fun, 0, sizeof fun);
+    std::memcpy(fun, leftover, std::min(std::strlen(leftover), sizeof fun));
+    std::memcpy(fun, text.data(), std::min(text.size(), sizeof fun));
+    if (text.size() < sizeof fun) fun[text.size()] = '\0';
+}
+
+// Compares both readers on the text now in fun at every point. Returns false after the first
+// difference so that one broken text does not flood the output.
+bool sameOnEveryPoint(const std::string& label) {
+    for (double point : kPoints) {
+        double x1 = point, x2 = point;
+        i = 7;
+        n = -12345;
+        const double expected = valfReference(x1);
+        const int iRef = i, nRef = n;
+        i = 7;
+        n = -12345;
+        const double actual = valf(x2);
+        if (std::memcmp(&expected, &actual, sizeof expected) != 0 || i != iRef || n != nRef ||
+            std::memcmp(&x1, &point, sizeof point) != 0 ||
+            std::memcmp(&x2, &point, sizeof point) != 0) {
+            ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(point) << ": reference "
+                          << bitsOf(expected) << " i " << iRef << " n " << nRef << ", valf "
+                          << bitsOf(actual) << " i " << i << " n " << n;
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(EvaluatorDifferential, TrickyTexts) {
+    const char* texts[] = {
+        "", "7", "x", "x^0", "x^9", "x^a", "x^/", "x^ ", "x^", "x^\x7f", "x^\xff", "10", "3.5",
+        "-x", " x", "x ", "X", "pi", "e", "ln(x)", "(x)", "2x", "x2", "xx", "x^10",
+        "2*x+1", "x-1+x", "8/x/2", "x^2*x+1", "x/2*x", "x-x-x", "1+x^3", "x^3",
+        "sin(x)", "cos(x)", "tan(x)", "log(x)", "exp(x)", "sec(x)", "cot(x)", "cosec(x)",
+        "sqrt(x)", "sinh(x)", "cosh(x)", "tanh(x)", "abs(x)", "asin(x)", "acos(x)", "atan(x)",
+        "sin(x)^2", "cos(x)^3", "tan(x)^0", "log(x)^2", "exp(x)^9", "sinh(x)^2", "cosh(x)^a",
+        "tanh(x)^3", "sec(x)^2", "sqrt(x)^2", "sin(2*x)^2", "sin(x)^2+cos(x)^2",
+        "sin(x)*cos(x)", "sqrt(1+x*x)", "sin(cos(x)+x)", "sin(cos(x))", "sin(x+1)", "sin(2)",
+        "sin(x^2)", "sqrt(sin(x)^2)", "exp(cosh(x)^2)*2", "log(x^2+1)-1",
+        "sin(x)y", "sin(2x)", "sin(-x)", "x+2x", "x+sin(x)y", "x+", "x*", "x-", "x/",
+        "sin(", "sin(x+", "sin(x", "x+sin(x", "2*cos(x", "sin(cos(x)", "x)", "7)", "x^2)",
+        "sin(x))", "sin(x)^2)", "sin(x)+1)", "sin()", "sinx", "sin (x)", "cosec(tanh(x)^3)/x",
+        // NaNs of different signs meeting in one operator: the order of the operands decides
+        "x*abs(x)", "abs(x)*x", "x+abs(x)", "abs(x)-x", "x/abs(x)", "abs(x)/x",
+        "log(x)*abs(log(x))", "abs(log(x))*log(x)", "abs(log(x))+log(x)",
+        "sqrt(x)-abs(sqrt(x))", "abs(asin(x))/asin(x)", "x-x*abs(x-x)", "abs(x-x)*(x-x)",
+        "abs(x-x)*sin(x-x)", "sin(x-x)+abs(x-x)", "abs(x)*abs(x)*x", "0/x*abs(0/x)",
+        "abs(0/x)+0/x", "exp(x)-exp(x)*abs(exp(x)-exp(x))",
+        // deep nesting and long chains
+        "sin(sin(sin(sin(sin(sin(sin(sin(sin(sin(sin(x)))))))))))",
+        "abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(x)))))))))))))",
+        "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1",
+        "x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x",
+        "sin(x)*cos(x)+exp(x)^2-sqrt(1+x*x)/cosh(x)^3*atan(x)+x^2+1",
+    };
+    const char* leftovers[] = {"", "1+x^2+sin(x)*cos(x)+x+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"};
+    for (const char* text : texts) {
+        for (const char* leftover : leftovers) {
+            writeText(text, leftover);
+            sameOnEveryPoint(text);
+        }
+    }
+}
+
+// Texts that fill the whole array, with and without a terminator in it.
+TEST(EvaluatorDifferential, FullArray) {
+    std::string ones = "1";
+    for (int k = 0; k < 29; ++k) ones += "+1";
+    std::string sums = "sin(x)";
+    for (int k = 0; k < 27; ++k) sums += "+1";  // 60 characters, no terminator
+    std::string open = "";
+    for (int k = 0; k < 28; ++k) open += "1+";
+    const std::string texts[] = {ones, sums, open + "x^", open + "si", open + "x)", ones + "+"};
+    for (const std::string& text : texts) {
+        writeText(text, "");
+        sameOnEveryPoint(text);
+    }
+}
+
+// Random texts from the language's alphabet, reproducible (fixed seed): texts grown from the
+// grammar, the same with a few characters inserted, dropped or replaced, and loose strings of
+// pieces (names, brackets, operators, digits, x, powers, stray bytes).
+class TextMaker {
+public:
+    std::string make() {
+        std::string text;
+        switch (random_() % 4) {
+            case 0: text = soup(); break;
+            case 1: text = mutated(rest(0)); break;
+            default: text = rest(0); break;
+        }
+        if (text.size() > sizeof fun) text.resize(sizeof fun);
+        return text;
+    }
+
+private:
+    unsigned below(unsigned k) { return static_cast<unsigned>(random_() % k); }
+    char digit() { return static_cast<char>('0' + below(10)); }
+
+    // term (operator rest)?
+    std::string rest(int depth) {
+        std::string s = term(depth);
+        if (below(3) != 0 && depth < 4) s += "*+-/"[below(4)] + rest(depth + 1);
+        return s;
+    }
+
+    std::string term(int depth) {
+        static const char* kNames[] = {"sin", "cos", "tan", "log", "exp", "sec", "cot", "cosec",
+                                       "sqrt", "sinh", "cosh", "tanh", "abs", "asin", "acos",
+                                       "atan"};
+        static const char* kPowered[] = {"sin", "cos", "tan", "log", "exp", "sinh", "cosh",
+                                         "tanh"};
+        switch (below(depth < 3 ? 6 : 3)) {
+            case 0: return std::string(1, digit());
+            case 1: return "x";
+            case 2: return std::string("x^") + digit();
+            case 3: return std::string(kPowered[below(8)]) + "(x)^" + digit();
+            default: return std::string(kNames[below(16)]) + "(" + rest(depth + 1) + ")";
+        }
+    }
+
+    std::string mutated(std::string s) {
+        static const char kAlphabet[] = "0123456789x^()*+-/sincotaglepqrhb .X";
+        for (unsigned edits = 1 + below(3); edits > 0; --edits) {
+            const size_t at = s.empty() ? 0 : below(static_cast<unsigned>(s.size()));
+            const char c = kAlphabet[below(sizeof kAlphabet - 1)];
+            switch (below(3)) {
+                case 0: s.insert(s.begin() + static_cast<long>(at), c); break;
+                case 1: if (!s.empty()) s.erase(at, 1); break;
+                default: if (!s.empty()) s[at] = c; break;
+            }
+        }
+        return s;
+    }
+
+    std::string soup() {
+        static const char* kPieces[] = {
+            "sin(", "cos(", "tan(", "log(", "exp(", "sec(", "cot(", "cosec(", "sqrt(", "sinh(",
+            "cosh(", "tanh(", "abs(", "asin(", "acos(", "atan(", "(x)^", "x", "x", "x^", ")",
+            ")", "(", "*", "+", "-", "/", "0", "1", "2", "7", "9", "^", "sin", "s", "(x)", "x)"};
+        std::string s;
+        for (unsigned count = 1 + below(14); count > 0; --count) {
+            if (below(30) == 0) {
+                s += static_cast<char>(1 + below(255));
+            } else {
+                s += kPieces[below(sizeof kPieces / sizeof kPieces[0])];
+            }
+        }
+        return s;
+    }
+
+    std::mt19937 random_{20261217};
+};
+
+TEST(EvaluatorDifferential, RandomTexts) {
+    const char* leftovers[] = {"", "x^2+sin(x)*cos(x)+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"};
+    TextMaker maker;
+    int failures = 0;
+    int readable = 0;
+    for (int t = 0; t < 20000 && failures < 5; ++t) {
+        const std::string text = maker.make();
+        writeText(text, leftovers[t % 2]);
+        double probe = 0.5;
+        if (valfReference(probe) != kSentinel) ++readable;
+        if (!sameOnEveryPoint(text)) ++failures;
+    }
+    // Many texts must be read to their end, not stop at the first term.
+    EXPECT_GT(readable, 5000);
+}
+
+// The program is compiled again whenever fun differs from the text it came from, however
+// small the change and wherever it is.
+TEST(EvaluatorCompiled, EveryChangeOfTheTextIsSeen) {
+    struct Step {
+        const char* text;  // written over what is in fun, with its terminator
+        double x;
+        double expected;
+    };
+    const Step steps[] = {
+        {"x", 3.0, 3},
+        {"7", 3.0, 7},           // same length
+        {"x+1", 3.0, 4},         // longer
+        {"x+2", 3.0, 5},         // last character only
+        {"x", 3.0, 3},           // shorter: the old "+2" stays after the terminator
+        {"x+2", 3.0, 5},         // the old text again
+        {"sin(x)", 0.0, 0},
+        {"sin(x)^2", 2.0, std::sin(2.0) * std::sin(2.0)},
+        {"sin(x)", 2.0, std::sin(2.0)},
+        {"x+", 3.0, kSentinel},
+        {"x+x", 3.0, 6},
+    };
+    std::memset(fun, 0, sizeof fun);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        std::memcpy(fun, s.text, std::strlen(s.text) + 1);
+        double x = s.x;
+        EXPECT_EQ(valf(x), s.expected);
+        EXPECT_EQ(valf(x), s.expected);  // the same program again
+        EXPECT_EQ(i, 0);
+    }
+
+    // One character changed in the last place of a full-length text.
+    std::string text = "1";
+    for (int k = 0; k < 29; ++k) text += "+1";
+    std::memcpy(fun, text.c_str(), text.size() + 1);
+    double x = 0;
+    EXPECT_EQ(valf(x), 30);
+    fun[58] = 'x';
+    x = 5;
+    EXPECT_EQ(valf(x), 34);
+    fun[58] = '3';
+    EXPECT_EQ(valf(x), 32);
+    // A change after the terminator alone leaves the value as it was.
+    std::memcpy(fun, "x", 2);
+    fun[40] = 'z';
+    EXPECT_EQ(valf(x), 5);
+}
+
+// What a cached program leaves behind is what a full reading leaves, whatever changed i and n
+// since the program was compiled.
+TEST(EvaluatorCompiled, ScanIndexAndExponentAsAfterAFullReading) {
+    std::memset(fun, 0, sizeof fun);
+    std::strcpy(fun, "2*cosh(x)^4+x^7");
+    double x = 1.0;
+    valf(x);
+    EXPECT_EQ(n, 7);
+    n = 0;
+    i = 9;
+    const double v = valf(x);
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(v, 2 * (std::cosh(1.0) * std::cosh(1.0) * std::cosh(1.0) * std::cosh(1.0) + 1));
+
+    // A text without powers leaves n alone; one that fails after a power keeps that exponent.
+    std::strcpy(fun, "x+1");
+    n = 42;
+    valf(x);
+    EXPECT_EQ(n, 42);
+    std::strcpy(fun, "x^5+2x");
+    EXPECT_EQ(valf(x), kSentinel);
+    EXPECT_EQ(n, 5);
+    n = 0;
+    EXPECT_EQ(valf(x), kSentinel);
+    EXPECT_EQ(n, 5);
+}
+
+}  // namespace
