@@ -7,7 +7,7 @@
 class Circle : public Sprite {
 public:
     Circle(double x, double y, double r, Composite* owner = nullptr);  // shown on return
-    explicit Circle(Composite* owner = nullptr);                         // (0, 0), radius 0
+    explicit Circle(Composite* owner = nullptr);                       // (0, 0), radius 0
 
     void init(double x, double y, double r, bool repaintP = true);
     // Pose Pose(x, y), radius r; when repaintP, show (repaints).

@@ -12,7 +12,7 @@ public:
 
     virtual void init(double x, double y, double w, double h, Composite* owner = nullptr);  // 24
     // Corners (-w/2, -h/2), (-w/2, h/2), (w/2, h/2), (w/2, -h/2); pose Pose(x, y); repaint.
-    virtual void reset(double x, double y, double w, double h, Composite* owner = nullptr); // 25
+    virtual void reset(double x, double y, double w, double h, Composite* owner = nullptr);  // 25
 
     double getWidth() const { return width; }
     double getHeight() const { return height; }

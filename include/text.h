@@ -14,7 +14,7 @@ public:
     Text(double x, double y, double value, Composite* owner = nullptr);
     explicit Text(Composite* owner = nullptr);
 
-    virtual void init(double x, double y, const std::string& message);   // 24
+    virtual void init(double x, double y, const std::string& message);  // 24
     // Pose Pose(x, y), new message, then show (repaints).
     virtual void reset(double x, double y, const std::string& message);  // 25
     virtual void init(double x, double y, double value);                 // 26

@@ -208,7 +208,9 @@ void abort() { std::abort(); }
 
 void spriteStatus() {
     std::cout << "Count: " << registry().size() << std::endl;
-    for (Sprite* s : registry()) std::cout << "[" << "]-->" << static_cast<const void*>(s) << std::endl;
+    for (Sprite* s : registry())
+        std::cout << "["
+                  << "]-->" << static_cast<const void*>(s) << std::endl;
 }
 
 }  // namespace canvas

@@ -117,7 +117,8 @@ int getClick() {
         nextEvent(event);
     } while (ButtonPress == 0);
     // Unsigned arithmetic: the packing cannot overflow into undefined behaviour.
-    unsigned code = static_cast<unsigned>(event.xbutton.x) * 65536u + static_cast<unsigned>(event.xbutton.y);
+    unsigned code =
+        static_cast<unsigned>(event.xbutton.x) * 65536u + static_cast<unsigned>(event.xbutton.y);
     return static_cast<int>(code);
 }
 
@@ -132,7 +133,7 @@ Color COLOR(const char* name) {
         int r, g, b;
     };
     static const Named table[] = {
-        {"red", 255, 0, 0},     {"green", 0, 255, 0}, {"blue", 0, 0, 255},
+        {"red", 255, 0, 0},      {"green", 0, 255, 0}, {"blue", 0, 0, 255},
         {"yellow", 255, 255, 0}, {"black", 0, 0, 0},
     };
     if (name) {

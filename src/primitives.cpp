@@ -18,7 +18,9 @@ bool selectPage() {
     return true;
 }
 
-int clampToInt(unsigned v) { return v > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
+int clampToInt(unsigned v) {
+    return v > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(v);
+}
 
 // Truncation toward zero into the pixel range; NaN gives 0.
 short truncPixel(double v) {

@@ -28,7 +28,8 @@ protected:
         headless::reset();
     }
 
-    // closeCanvas then initCanvas: the documented way to start over.
+    // closeCanvas then initCanvas starts the canvas over; the surface is reset as well so
+    // that hooks, clock and queues of an earlier test are gone.
     static void restart() {
         canvas::closeCanvas();
         headless::reset();

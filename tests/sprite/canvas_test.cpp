@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "canvas_fixture.h"
 #include "circle.h"
@@ -211,7 +211,6 @@ TEST_F(CanvasRepaint, CloseThenInitStartsOver) {
     Rectangle madeWhileClosed(50, 50, 10, 10);
     madeWhileClosed.setFill(true);
 
-    headless::reset();
     canvas::initCanvas("again", kWidth, kHeight);
     canvas::repaint();
     EXPECT_EQ(shown(300, 100), kWhite);  // fresh background

@@ -172,9 +172,9 @@ TEST_F(EventTest, ColourNames) {
     struct Case {
         const char* name;
         unsigned long colour;
-    } cases[] = {{"red", kRed},       {"green", kGreen}, {"blue", kBlue},   {"yellow", 0xFFFF00},
-                 {"black", kBlack},   {"Red", kWhite},   {"white", kWhite}, {"", kWhite},
-                 {"red ", kWhite},    {"purple", kWhite}};
+    } cases[] = {{"red", kRed},     {"green", kGreen}, {"blue", kBlue},   {"yellow", 0xFFFF00},
+                 {"black", kBlack}, {"Red", kWhite},   {"white", kWhite}, {"", kWhite},
+                 {"red ", kWhite},  {"purple", kWhite}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(COLOR(c.name), c.colour);

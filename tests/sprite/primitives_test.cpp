@@ -32,8 +32,16 @@ TEST_F(PrimitiveTest, TextVariantsTruncateTheirPosition) {
     } cases[] = {
         {"Position", [] { canvas::drawText(Position(10.9, -3.7), "Tg", kRed); }, 10, -3},
         {"floats", [] { canvas::drawText(20.99f, 30.5f, "Tg", kRed); }, 20, 30},
-        {"top-left", [] { canvas::drawText(XPoint{40, 50}, "Tg", kRed); }, 40, 50},
-        {"centred", [] { canvas::drawText(XPoint{40, 50}, std::string("Tg"), kRed); }, 32, 42},
+        {"top-left",
+         [] {
+             canvas::drawText(XPoint{40, 50}, "Tg", kRed);
+         },
+         40, 50},
+        {"centred",
+         [] {
+             canvas::drawText(XPoint{40, 50}, std::string("Tg"), kRed);
+         },
+         32, 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,44 +101,59 @@ TEST_F(PrimitiveTest, LargePolygonsAreNotLimitedInSize) {
 }
 
 TEST_F(PrimitiveTest, EllipseHalvesItsSizes) {
-    expectSame([] { canvas::drawEllipse(XPoint{200, 150}, 7, 7, kRed, false, 2, 0); },
-               [] {
-                   setcolor(kRed);
-                   setlinestyle(SOLID_LINE, 1, 2);
-                   ellipse(200, 150, 0, 360, 3, 3);
-               });
-    expectSame([] { canvas::drawEllipse(XPoint{200, 150}, 41, 20, kRed, true, 2, 0); },
-               [] {
-                   setcolor(kRed);
-                   setfillstyle(SOLID_FILL, kRed);
-                   setlinestyle(SOLID_LINE, 1, 2);
-                   fillellipse(200, 150, 20, 10);
-               });
+    expectSame(
+        [] {
+            canvas::drawEllipse(XPoint{200, 150}, 7, 7, kRed, false, 2, 0);
+        },
+        [] {
+            setcolor(kRed);
+            setlinestyle(SOLID_LINE, 1, 2);
+            ellipse(200, 150, 0, 360, 3, 3);
+        });
+    expectSame(
+        [] {
+            canvas::drawEllipse(XPoint{200, 150}, 41, 20, kRed, true, 2, 0);
+        },
+        [] {
+            setcolor(kRed);
+            setfillstyle(SOLID_FILL, kRed);
+            setlinestyle(SOLID_LINE, 1, 2);
+            fillellipse(200, 150, 20, 10);
+        });
 }
 
 TEST_F(PrimitiveTest, CircleIsCentredOnItsPoint) {
-    expectSame([] { canvas::drawCircle(XPoint{200, 150}, 20, kBlack, false, 3, 0); },
-               [] {
-                   setcolor(kBlack);
-                   setlinestyle(SOLID_LINE, 1, 3);
-                   arc(200, 150, 0, 360, 20);
-               });
+    expectSame(
+        [] {
+            canvas::drawCircle(XPoint{200, 150}, 20, kBlack, false, 3, 0);
+        },
+        [] {
+            setcolor(kBlack);
+            setlinestyle(SOLID_LINE, 1, 3);
+            arc(200, 150, 0, 360, 20);
+        });
     // Filled: a ring of half the radius, as thick as the radius.
-    expectSame([] { canvas::drawCircle(XPoint{200, 150}, 21, kBlack, true, 3, 0); },
-               [] {
-                   setcolor(kBlack);
-                   setlinestyle(SOLID_LINE, 1, 21);
-                   arc(200, 150, 0, 360, 10);
-               });
+    expectSame(
+        [] {
+            canvas::drawCircle(XPoint{200, 150}, 21, kBlack, true, 3, 0);
+        },
+        [] {
+            setcolor(kBlack);
+            setlinestyle(SOLID_LINE, 1, 21);
+            arc(200, 150, 0, 360, 10);
+        });
 }
 
 TEST_F(PrimitiveTest, LinesAndPoints) {
-    expectSame([] { canvas::drawLine(XPoint{10, 10}, XPoint{300, 200}, kRed, 5); },
-               [] {
-                   setcolor(kRed);
-                   setlinestyle(SOLID_LINE, 1, 5);
-                   line(10, 10, 300, 200);
-               });
+    expectSame(
+        [] {
+            canvas::drawLine(XPoint{10, 10}, XPoint{300, 200}, kRed, 5);
+        },
+        [] {
+            setcolor(kRed);
+            setlinestyle(SOLID_LINE, 1, 5);
+            line(10, 10, 300, 200);
+        });
     expectSame([] { canvas::imprintLine(10, 200, 300, 10, kBlue, 1); },
                [] {
                    setcolor(kBlue);
@@ -138,8 +161,7 @@ TEST_F(PrimitiveTest, LinesAndPoints) {
                    line(10, 200, 300, 10);
                });
     EXPECT_EQ(headless::pixel(2, 155, 105), kWhite);  // not on the background
-    expectSame([] { canvas::drawPoint(XPoint{7, 9}, kGreen); },
-               [] { putpixel(7, 9, kGreen); });
+    expectSame([] { canvas::drawPoint(XPoint{7, 9}, kGreen); }, [] { putpixel(7, 9, kGreen); });
 }
 
 TEST_F(PrimitiveTest, PrimitivesFollowTheCurrentPage) {

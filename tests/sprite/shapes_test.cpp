@@ -123,8 +123,11 @@ TEST_F(ShapeTest, CircleRadiusIsTruncatedToWholePixels) {
         double scale;
         int drawn;
         bool filled;
-    } cases[] = {{12.9, 1, 12, false}, {7.5, 1, 7, false}, {7.5, 1, 7, true},
-                 {5, 1.5, 7, true},         {0, 1, 0, false}};
+    } cases[] = {{12.9, 1, 12, false},
+                 {7.5, 1, 7, false},
+                 {7.5, 1, 7, true},
+                 {5, 1.5, 7, true},
+                 {0, 1, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.radius << " at scale " << c.scale);
         std::vector<unsigned long> drawn;
@@ -177,10 +180,20 @@ TEST_F(ShapeTest, NumbersAreFormattedWithSixSignificantDigits) {
         double value;
         const char* text;
     } cases[] = {
-        {0.1 + 0.2, "0.3"},   {1.0, "1"},         {3.14159265, "3.14159"}, {100, "100"},
-        {0.5, "0.5"},         {-2.25, "-2.25"},   {2.0 / 3, "0.666667"},   {0.0001, "0.0001"},
-        {123456, "123456"},   {1234567, "1.23457e+06"}, {0.00001, "1e-05"}, {0, "0"},
-        {-1e300 * 1e300, "-inf"}, {std::nan(""), "nan"},
+        {0.1 + 0.2, "0.3"},
+        {1.0, "1"},
+        {3.14159265, "3.14159"},
+        {100, "100"},
+        {0.5, "0.5"},
+        {-2.25, "-2.25"},
+        {2.0 / 3, "0.666667"},
+        {0.0001, "0.0001"},
+        {123456, "123456"},
+        {1234567, "1.23457e+06"},
+        {0.00001, "1e-05"},
+        {0, "0"},
+        {-1e300 * 1e300, "-inf"},
+        {std::nan(""), "nan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -196,8 +209,8 @@ TEST_F(ShapeTest, HiddenShapesDrawAndImprintNothing) {
     Line l(200, 50, 300, 50);
     Circle c(300, 200, 10);
     Text t(100, 250, "HIDDEN");
-    for (Sprite* s : {static_cast<Sprite*>(&r), static_cast<Sprite*>(&l),
-                      static_cast<Sprite*>(&c), static_cast<Sprite*>(&t)}) {
+    for (Sprite* s : {static_cast<Sprite*>(&r), static_cast<Sprite*>(&l), static_cast<Sprite*>(&c),
+                      static_cast<Sprite*>(&t)}) {
         s->setFill(true);
         s->hide();
         s->imprint();

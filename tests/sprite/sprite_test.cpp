@@ -126,7 +126,7 @@ TEST_F(SpriteTest, CopyTakesTheZIndexAndPaintsJustAfter) {
     Rectangle copy(a);
     EXPECT_EQ(copy.getZIndex(), a.getZIndex());
     copy.setColor(COLOR("green"));
-    copy.moveTo(110, 100);  // x 90..130
+    copy.moveTo(110, 100);               // x 90..130
     EXPECT_EQ(shown(100, 100), kGreen);  // above its source
     EXPECT_EQ(shown(126, 100), kBlue);   // still under the later sprite
     EXPECT_EQ(shown(84, 100), kRed);
