@@ -35,6 +35,7 @@ WIDTH, HEIGHT = 1200, 600
 STARTUP_SECONDS = 60
 SCREEN_SECONDS = 60
 COMPUTE_SECONDS = 180
+PLOT_SECONDS = 480  # a plot repaints the window some 2,000 times, slow under ThreadSanitizer
 CLOSE_SECONDS = 1.0
 EXIT_SECONDS = 30
 # The program draws a screen and only then waits for a press; a press that arrives in between
@@ -218,8 +219,16 @@ class Session:
             last[0] = self.shot()
             return predicate(last[0])
 
-        if xdisplay.wait_until(probe, timeout, 0.2):
-            return last[0]
+        # Screenshots cost the machine too: quick at first, then once a second for the
+        # long waits (a plot under a sanitizer).
+        start = time.monotonic()
+        while True:
+            if probe():
+                return last[0]
+            waited = time.monotonic() - start
+            if waited >= timeout:
+                break
+            time.sleep(0.2 if waited < 5 else 1.0)
         raise CheckFailed("%s did not show within %d s; screenshot saved as %s"
                           % (what, timeout, self.save(last[0], what)))
 
@@ -354,7 +363,11 @@ def read_png(path):
     for y in range(height):
         line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
         kind, row = line[0], bytearray(line[1:])
-        for i in range(stride):
+        if kind == 0 or (kind == 2 and not any(row)):
+            # Most rows repeat the one above: nothing to undo, or a plain copy.
+            row = row if kind == 0 else bytearray(previous)
+            kind = 0
+        for i in range(stride if kind else 0):
             a = row[i - step] if i >= step else 0
             b = previous[i]
             c = previous[i - step] if i >= step else 0
@@ -378,16 +391,34 @@ def read_png(path):
     return xdisplay.Image(width, height, rgb)
 
 
-def headless_plot_frame(headless, console_input, clicks):
-    """The frame plotgraph-headless saves at the plot's pause for the same presses and lines."""
-    with tempfile.TemporaryDirectory() as tmp:
-        subprocess.run([headless, "--clicks", " ".join("%d,%d" % c for c in clicks),
-                        "--frames", tmp], input=console_input.encode(),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=COMPUTE_SECONDS, check=False)
-        frame = os.path.join(tmp, "0001.png")
+class HeadlessPlot:
+    """plotgraph-headless given the same presses and lines, started at once so that it plots
+    while the real window does; frame() is the picture it saves at the plot's pause."""
+
+    def __init__(self, headless, console_input, clicks):
+        self.work = tempfile.TemporaryDirectory()
+        self.proc = subprocess.Popen(
+            [headless, "--clicks", " ".join("%d,%d" % c for c in clicks),
+             "--frames", self.work.name],
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=xdisplay.die_with_parent)
+        self.proc.stdin.write(console_input.encode())
+        self.proc.stdin.close()
+
+    def frame(self):
+        try:
+            self.proc.wait(PLOT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed("plotgraph-headless did not finish within %d s" % PLOT_SECONDS)
+        frame = os.path.join(self.work.name, "0001.png")
         expect(os.path.exists(frame), "plotgraph-headless saved no frame of the plot")
         return read_png(frame).crop(0, 0, WIDTH, HEIGHT)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        self.work.cleanup()
 
 
 # ---- scenarios ---------------------------------------------------------------------------
@@ -490,18 +521,24 @@ def check_square_plot(shot):
 
 
 def scenario_plot(s, headless):
-    start_plot(s)
-    shot = s.wait_for_screen(square_plot_done, "finished plot", COMPUTE_SECONDS)
-    check_square_plot(shot)
-    if headless:
-        frame = headless_plot_frame(headless, "\n".join(PLOT_LINES) + "\n", PLOT_CLICKS)
-        differ, first = shot.differences(frame)
-        if differ:
-            s.save(frame, "headless frame")
-            raise CheckFailed("the window differs from plotgraph-headless's frame in %d "
-                              "pixels, first (x, y, window, headless): %s; window saved as %s"
-                              % (differ, first, s.save(shot, "plot")))
-        print("ok: the window equals plotgraph-headless's frame of the same plot")
+    reference = HeadlessPlot(headless, "\n".join(PLOT_LINES) + "\n", PLOT_CLICKS) \
+        if headless else None
+    try:
+        start_plot(s)
+        shot = s.wait_for_screen(square_plot_done, "finished plot", PLOT_SECONDS)
+        check_square_plot(shot)
+        if reference:
+            frame = reference.frame()
+            differ, first = shot.differences(frame)
+            if differ:
+                s.save(frame, "headless frame")
+                raise CheckFailed("the window differs from plotgraph-headless's frame in %d "
+                                  "pixels, first (x, y, window, headless): %s; window saved "
+                                  "as %s" % (differ, first, s.save(shot, "plot")))
+            print("ok: the window equals plotgraph-headless's frame of the same plot")
+    finally:
+        if reference:
+            reference.close()
     s.stays(square_plot_done, "plot during its pause")
     print("ok: plot with red curve, markers at (895, 10) and (600, 300), legend")
     close_window(s, "during the plot's pause")
@@ -565,7 +602,7 @@ def scenario_repaint(s, _headless):
     # Blocked in the plot's pause: the whole plot comes back.
     start_plot(s, ["x", "0", "1"])
     plot = s.wait_for_screen(lambda shot: count(shot, around(1190, 10, 8), BLUE) >= 10,
-                             "finished plot of x", COMPUTE_SECONDS)
+                             "finished plot of x", PLOT_SECONDS)
     expose_returns(s, plot, "plot during its pause")
     close_window(s, "during the plot's pause")
     s.finish()
