@@ -431,9 +431,29 @@ double valfReference(double& x) {
     return r.failed ? kSentinel : value;
 }
 
+namespace {
+
+// Whether two fun-sized arrays hold the same bytes: word by word and without a branch per
+// word, cheaper than a call to memcmp or than finding the terminator.
+bool sameText(const char* a, const char* b) {
+    static_assert(kFunSize == 60, "seven words and a half");
+    std::uint64_t diff = 0;
+    for (int k = 0; k < 56; k += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, a + k, sizeof u);
+        std::memcpy(&v, b + k, sizeof v);
+        diff |= u ^ v;
+    }
+    std::uint32_t u, v;
+    std::memcpy(&u, a + 56, sizeof u);
+    std::memcpy(&v, b + 56, sizeof v);
+    return (diff | (u ^ v)) == 0;
+}
+
+}  // namespace
+
 double valf(double& x) {
-    // Comparing the whole array is a few vector compares, cheaper than finding the terminator.
-    if (std::memcmp(program.text, fun, sizeof fun) != 0) {
+    if (!sameText(program.text, fun)) {
         std::memcpy(program.text, fun, sizeof fun);
         Compiler(program).compile();
     }

@@ -1,6 +1,8 @@
-// The evaluator per call on a table of texts, and a 1,000,001-sample Riemann sum, each with
-// muparser (parse once, then evaluate) measured in the same run as the baseline: the counter
-// "x_muparser" is valf's time divided by muparser's.
+// The evaluator per call on a table of texts, and a 1,000,001-sample Riemann sum: valf (the
+// compiled program), valfReference (the text read afresh at every call) and muparser (parse
+// once, then evaluate), all measured in the same run. Counters: "x_muparser" is valf's time
+// divided by muparser's, "reference_x_muparser" the reference reader's, and "x_reference"
+// valf's time divided by the reference reader's.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "evaluator.h"
+#include "evaluator_reference.h"
 
 #ifdef PLOTGRAPH_HAVE_MUPARSER
 #include <muParser.h>
@@ -79,6 +82,17 @@ bool sameFunction(Baseline& baseline, const Text& t) {
 }
 #endif
 
+// Per-call time of f over as many calls as the benchmark loop made.
+template <typename F>
+double nsPerCall(benchmark::IterationCount count, double x, F f) {
+    const double start = cpuNs();
+    for (benchmark::IterationCount k = 0; k < count; ++k) {
+        benchmark::DoNotOptimize(f(x));
+        benchmark::ClobberMemory();
+    }
+    return nsSince(start, static_cast<double>(count));
+}
+
 void BM_Valf(benchmark::State& state, const Text& t) {
 #ifdef PLOTGRAPH_HAVE_MUPARSER
     Baseline baseline(t.usual);
@@ -94,18 +108,17 @@ void BM_Valf(benchmark::State& state, const Text& t) {
         benchmark::DoNotOptimize(valf(x));
         benchmark::ClobberMemory();
     }
-    const double count = static_cast<double>(state.iterations());
-    const double ours = nsSince(start, count);
+    const benchmark::IterationCount count = state.iterations();
+    const double ours = nsSince(start, static_cast<double>(count));
+    const double reference = nsPerCall(count, x, [](double& p) { return valfReference(p); });
     state.counters["valf_ns"] = ours;
+    state.counters["reference_ns"] = reference;
+    state.counters["x_reference"] = ours / reference;
 #ifdef PLOTGRAPH_HAVE_MUPARSER
-    const double baseStart = cpuNs();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
-        benchmark::DoNotOptimize(baseline.at(x));
-        benchmark::ClobberMemory();
-    }
-    const double theirs = nsSince(baseStart, count);
+    const double theirs = nsPerCall(count, x, [&](double& p) { return baseline.at(p); });
     state.counters["muparser_ns"] = theirs;
     state.counters["x_muparser"] = ours / theirs;
+    state.counters["reference_x_muparser"] = reference / theirs;
 #endif
 }
 
@@ -125,6 +138,16 @@ double riemannSum(F f) {
     return sum;
 }
 
+// Milliseconds per Riemann sum of f, over count sums.
+template <typename F>
+double msPerSum(benchmark::IterationCount count, F f) {
+    const double start = cpuNs();
+    for (benchmark::IterationCount k = 0; k < count; ++k) {
+        benchmark::DoNotOptimize(riemannSum(f));
+    }
+    return nsSince(start, static_cast<double>(count)) / 1e6;
+}
+
 void BM_RiemannSum(benchmark::State& state) {
     setText("sin(x)*cos(x)");
     double sum = 0;
@@ -133,20 +156,20 @@ void BM_RiemannSum(benchmark::State& state) {
         sum = riemannSum([](double& x) { return valf(x); });
         benchmark::DoNotOptimize(sum);
     }
-    const double count = static_cast<double>(state.iterations());
-    const double ours = nsSince(start, count) / 1e6;
+    const benchmark::IterationCount count = state.iterations();
+    const double ours = nsSince(start, static_cast<double>(count)) / 1e6;
+    const double reference = msPerSum(count, [](double& x) { return valfReference(x); });
     state.counters["valf_ms"] = ours;
+    state.counters["reference_ms"] = reference;
+    state.counters["x_reference"] = ours / reference;
     // sin x cos x = sin(2x) / 2 integrates to (1 - cos 20) / 4.
     state.counters["error"] = std::fabs(sum - (1 - std::cos(20.0)) / 4);
 #ifdef PLOTGRAPH_HAVE_MUPARSER
     Baseline baseline("sin(x)*cos(x)");
-    const double baseStart = cpuNs();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
-        benchmark::DoNotOptimize(riemannSum([&](double& x) { return baseline.at(x); }));
-    }
-    const double theirs = nsSince(baseStart, count) / 1e6;
+    const double theirs = msPerSum(count, [&](double& x) { return baseline.at(x); });
     state.counters["muparser_ms"] = theirs;
     state.counters["x_muparser"] = ours / theirs;
+    state.counters["reference_x_muparser"] = reference / theirs;
 #endif
 }
 

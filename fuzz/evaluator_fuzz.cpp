@@ -1,7 +1,8 @@
-// Fuzzes the function reader: any text of up to 59 bytes (bytes after an embedded NUL stand
+// Fuzzes the function reader: any text of up to 60 bytes (bytes after an embedded NUL stand
 // for what an earlier, longer text left in fun) is evaluated at several points. Every call
 // must return, leave the scan index at 0, leave fun untouched, give the same value twice, and
-// its classification must match the value.
+// its classification must match the value. valf (the compiled program) and valfReference (the
+// straightforward reader) must give the same bits and leave the same i and n.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "evaluator.h"
+#include "evaluator_reference.h"
 #include "scan_state.h"
 
 namespace {
@@ -17,32 +19,47 @@ void require(bool ok) {
     if (!ok) std::abort();
 }
 
-bool sameValue(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || a == b;
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+double fromBits(uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > sizeof fun - 1) return 0;
-    // Leftovers of a longer text after the terminator.
+    if (size > sizeof fun) return 0;
+    // Leftovers of a longer text after the terminator; a text of 60 bytes has none, and no
+    // terminator either.
     for (size_t k = 0; k < sizeof fun; ++k) fun[k] = "1+x^"[k % 4];
     std::memcpy(fun, data, size);
-    fun[size] = '\0';
+    if (size < sizeof fun) fun[size] = '\0';
     char before[sizeof fun];
     std::memcpy(before, fun, sizeof fun);
 
-    const double points[] = {0.0,    -1.0, 0.5, 3.0, -10.0, 1e300, -1e300,
+    const double points[] = {0.0,    -0.0, -1.0, 0.5, 3.0, -10.0, 1e300, -1e300, 1e-310,
                              std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity()};
+                             fromBits(0xfff8000000000123ull), fromBits(0x7ff0000000000001ull),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
     for (double point : points) {
         double x = point;
+        n = -12345;
         const double v = valf(x);
         require(i == 0);
+        const int nFast = n;
+        double y = point;
+        n = -12345;
+        require(sameBits(valfReference(y), v));
+        require(i == 0);
+        require(n == nFast);
+        require(sameBits(y, point));
         require(x == point || (std::isnan(x) && std::isnan(point)));
         require(std::memcmp(before, fun, sizeof fun) == 0);
         double again = point;
-        require(sameValue(valf(again), v));
+        require(sameBits(valf(again), v));
         require(i == 0);
         switch (checkvalue(v)) {
             case 2: require(v == kSentinel); break;
