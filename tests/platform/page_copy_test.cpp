@@ -1,6 +1,10 @@
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "backend.h"
@@ -251,4 +255,45 @@ TEST(PageCopy, ABufferWhoseHeaderWasReplacedIsCopiedInFull) {
     putimage(0, 0, a.data(), COPY_PUT);
     EXPECT_EQ(headless::pixel(2, 3, 3), 0xFF0000u);
     headless::reset();
+}
+
+// A window thread reads the shown page under its lock while the drawing thread draws and
+// copies onto it: under ThreadSanitizer this checks that every write to page 0 is guarded.
+TEST_F(RepaintTest, WindowThreadReadsTheShownPageUnderItsLock) {
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> lastSeen{0};
+    std::thread window([&] {
+        uint64_t seen = 0;
+        volatile uint64_t sink = 0;  // keeps the reads
+        while (!stop) {
+            {
+                std::lock_guard<std::mutex> lock(surface::shownPageMutex());
+                const uint64_t generation = surface::shownPageGeneration();
+                if (generation != seen) {
+                    seen = generation;
+                    const surface::Page& p = surface::page(surface::kShownPage);
+                    for (size_t k = 0; k < p.pixels.size(); k += 97) sink = sink + p.pixels[k];
+                    for (uint64_t v : p.tileVersion) sink = sink + v;
+                    lastSeen = generation;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int k = 0; k < 50; ++k) {
+        setactivepage(0);
+        line(k, 0, 2 * k, kH - 1);
+        putpixel(k, k, kWhite);
+        outtextxy(k, 20, "x");
+        repaint([](int) { fillellipse(50, 50, 10, 5); });
+        cleardevice();
+    }
+    // The reader catches up with the last frame (bounded wait, no timing asserted).
+    const uint64_t last = surface::shownPageGeneration();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lastSeen != last && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = true;
+    window.join();
+    EXPECT_EQ(lastSeen.load(), last);
 }
