@@ -187,9 +187,12 @@ class Session:
         self.type_line(line)
 
     def type_line(self, line):
-        expect(self.proc.poll() is None, "the program ended before reading %r" % line)
-        self.proc.stdin.write((line + "\n").encode())
-        self.proc.stdin.flush()
+        try:
+            self.proc.stdin.write((line + "\n").encode())
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            raise CheckFailed("the program ended (status %s) before reading %r%s"
+                              % (self.proc.poll(), line, self.stderr_note()))
 
     def stderr_note(self):
         text = self.stderr_text()
@@ -229,8 +232,9 @@ class Session:
             if waited >= timeout:
                 break
             time.sleep(0.2 if waited < 5 else 1.0)
-        raise CheckFailed("%s did not show within %d s; screenshot saved as %s"
-                          % (what, timeout, self.save(last[0], what)))
+        raise CheckFailed("%s did not show within %d s; screenshot saved as %s; the console "
+                          "so far:\n%s" % (what, timeout, self.save(last[0], what),
+                                            self.transcript()))
 
     def stays(self, predicate, what, seconds=STEADY_SECONDS):
         """The screen keeps matching predicate for seconds, and the program keeps running."""
