@@ -25,6 +25,7 @@ import time
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
 import xdisplay  # noqa: E402
 
