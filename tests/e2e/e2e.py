@@ -88,37 +88,43 @@ def all_white(shot):
     return shot.rgb == b"\xff" * (3 * shot.width * shot.height)
 
 
+# A stretch of the left edge of the tools screen's frame (250 x 500 at (600, 300)), away from
+# every button of every screen, and the ink of the "GO BACK" label.
+TOOLS_FRAME_EDGE = (470, 60, 480, 90)
+GO_BACK_LABEL = (1103, 554, 1156, 563)
+
+# A screen counts as shown once the sprite made last, a label, is drawn: right after it the
+# program waits for a press.
+
 def main_screen(shot):
     """ "  MENU  " in blue and "EXIT" in red, labels included, and nothing of the tools
     screen's frame."""
     return (count(shot, (445, 165, 755, 235), BLUE) >= 500
-            and count(shot, (560, 192, 640, 208), BLUE) >= 20
+            and count(shot, (560, 192, 640, 208), BLUE) >= 70
             and count(shot, (445, 365, 755, 435), RED) >= 500
-            and count(shot, (570, 392, 630, 408), RED) >= 10
+            and count(shot, (570, 392, 630, 408), RED) >= 50
             and count(shot, TOOLS_FRAME_EDGE, BLACK) == 0)
-
-
-# A stretch of the left edge of the tools screen's frame (250 x 500 at (600, 300)), away from
-# every button of every screen.
-TOOLS_FRAME_EDGE = (470, 60, 480, 90)
 
 
 def tools_screen(shot):
     return (count(shot, TOOLS_FRAME_EDGE, BLACK) >= 20
             and count(shot, (495, 170, 705, 230), BLACK) >= 300
             and count(shot, (1075, 535, 1185, 585), BLACK) >= 200
+            and count(shot, GO_BACK_LABEL, BLACK) >= 100
             and count(shot, (445, 165, 755, 235), BLUE) == 0)
 
 
 def plot_choice_screen(shot):
     return (count(shot, (445, 170, 755, 230), BLACK) >= 500
             and count(shot, (445, 370, 755, 430), BLACK) >= 500
-            and count(shot, (1075, 535, 1185, 585), BLACK) >= 200
+            and count(shot, (541, 394, 658, 403), BLACK) >= 200
+            and count(shot, GO_BACK_LABEL, BLACK) >= 100
             and count(shot, TOOLS_FRAME_EDGE, BLACK) == 0)
 
 
 def prompt_box(shot):
-    return count(shot, (555, 300, 645, 340), GREEN) >= 2500
+    return (count(shot, (555, 300, 645, 340), GREEN) >= 2500
+            and count(shot, (593, 314, 606, 323), BLACK) >= 30)
 
 
 def error_box(shot):
