@@ -318,7 +318,7 @@ public:
             startup_.finished = false;
             startup_.error.clear();
         }
-        stop_ = false;
+        stop_ = Stop::kNo;
         thread_ = std::thread(&WindowThread::run, this, width, height, std::string(title));
         std::unique_lock<std::mutex> lock(startup_.mutex);
         startup_.done.wait(lock, [this] { return startup_.finished; });
@@ -330,22 +330,35 @@ public:
         return error;
     }
 
-    void stop() {
+    // kClose closes the window, releases SDL and ends the thread (closegraph). kPark, at the
+    // exit of the process, only parks the thread where it touches nothing of the core: the
+    // exit takes the window and the display connection with it, and SDL's teardown there
+    // would only cost time (libX11 frees a lock while holding it, which ThreadSanitizer
+    // reports; the thread's SDL state would be reported as leaked once the thread is gone).
+    enum class Stop { kNo, kClose, kPark };
+
+    void stop(Stop how) {
         if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) {
             return;  // not running, or asked from the window thread itself (it cannot join)
         }
         {
             std::lock_guard<std::mutex> lock(stopMutex_);
-            stop_ = true;
+            stop_ = how;
         }
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
-        thread_.join();
+        if (how == Stop::kClose) {
+            thread_.join();
+            return;
+        }
+        // Bounded, so that an exit never hangs on a window thread stuck in the display.
+        std::unique_lock<std::mutex> lock(stopMutex_);
+        stopChanged_.wait_for(lock, std::chrono::seconds(2), [this] { return parked_; });
     }
 
 private:
-    bool stopRequested() {
+    Stop stopRequested() {
         std::lock_guard<std::mutex> lock(stopMutex_);
         return stop_;
     }
@@ -387,14 +400,25 @@ private:
         SDL_StartTextInput();
         finishStartup("");
         loop(window, SDL_Point{width, height});
+        if (stopRequested() == Stop::kPark) {
+            park();
+        }
         SDL_DestroyWindow(window);
         SDL_Quit();
+    }
+
+    // Never returns: the process is exiting and ends the thread with it.
+    void park() {
+        std::unique_lock<std::mutex> lock(stopMutex_);
+        parked_ = true;
+        stopChanged_.notify_all();
+        stopChanged_.wait(lock, [] { return false; });
     }
 
     void loop(SDL_Window* window, const SDL_Point& size) {
         Presenter presenter(window);
         Uint32 nextPresent = SDL_GetTicks();
-        while (!stopRequested()) {
+        while (stopRequested() == Stop::kNo) {
             const Uint32 now = SDL_GetTicks();
             const int timeout = SDL_TICKS_PASSED(now, nextPresent) ? 0 : int(nextPresent - now);
             SDL_Event e;
@@ -414,17 +438,19 @@ private:
     Startup startup_;
     std::thread thread_;
     std::mutex stopMutex_;
-    bool stop_ = false;
+    std::condition_variable stopChanged_;
+    Stop stop_ = Stop::kNo;
+    bool parked_ = false;
 };
 
-// Never destroyed: the thread is stopped by backend_close or at exit, never by a destructor
-// running after the core's pages are gone.
+// Never destroyed: the thread is stopped by backend_close or parked at exit, never by a
+// destructor running after the core's pages are gone.
 WindowThread& windowThread() {
     static WindowThread* thread = new WindowThread;
     return *thread;
 }
 
-void stopAtExit() { windowThread().stop(); }
+void stopAtExit() { windowThread().stop(WindowThread::Stop::kPark); }
 
 }  // namespace
 
@@ -444,7 +470,7 @@ void backend_open(int width, int height, const char* title) {
     }
 }
 
-void backend_close() { windowThread().stop(); }
+void backend_close() { windowThread().stop(WindowThread::Stop::kClose); }
 
 void backend_delay(int msec) {
     if (msec > 0) {

@@ -7,7 +7,9 @@
 //   "press X Y"    a left-button press taken from the queue; a marker is drawn there and
 //                  DUMP.ppm rewritten before the line is printed
 //   "release X Y"  a left-button release taken from the queue
-//   "key N"        a key typed into the window, as its code
+//   "key N"        a key typed into the window, as its code; then for two keys:
+//   "closed"       after 'c': closegraph() has returned; the program then ends with 0
+//   "leaving"      after 'q': the program returns 0 from main with the window still open
 // It ends by itself with status 2 after SECONDS (default 60), so it can never outlive a
 // driver that lost it.
 #include <chrono>
@@ -112,7 +114,17 @@ int main(int argc, char** argv) {
             say("release %d %d\n", x, y);
         }
         while (kbhit()) {
-            say("key %d\n", getch());
+            const int key = getch();
+            say("key %d\n", key);
+            if (key == 'c') {
+                closegraph();
+                say("closed\n");
+                return 0;
+            }
+            if (key == 'q') {
+                say("leaving\n");
+                return 0;
+            }
         }
     }
     std::fprintf(stderr, "window_check: no close after %d seconds\n", seconds);

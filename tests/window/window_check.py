@@ -152,11 +152,15 @@ def xdotool(display, *args):
 
 def program_env(env):
     """Sanitizer settings for the program: ThreadSanitizer sleeps a second at exit by default,
-    even at _exit, and the close check times the exit; LeakSanitizer skips what libdbus keeps
-    on purpose, without a summary on stderr."""
+    even at _exit, and the close check times the exit; it takes the project's suppressions
+    (system libraries only) unless the caller gives others. LeakSanitizer skips what libdbus
+    keeps on purpose, without a summary on stderr."""
     tsan = env.get("TSAN_OPTIONS", "")
+    if "suppressions" not in tsan:
+        tsan += " suppressions=" + os.path.join(HERE, "..", "..", "scripts", "tsan.supp")
     if "atexit_sleep_ms" not in tsan:
-        env["TSAN_OPTIONS"] = (tsan + " atexit_sleep_ms=0").strip()
+        tsan += " atexit_sleep_ms=0"
+    env["TSAN_OPTIONS"] = tsan.strip()
     lsan = env.get("LSAN_OPTIONS", "")
     if "suppressions" not in lsan:
         env["LSAN_OPTIONS"] = (lsan + " suppressions=%s print_suppressions=0"
@@ -167,14 +171,42 @@ def program_env(env):
 def check_window(program_path, keep):
     with xdisplay.Xvfb() as x, tempfile.TemporaryDirectory() as tmp:
         dump = os.path.join(tmp, "page0.ppm")
-        program = Program(program_path, program_env(x.env), dump, tmp)
-        try:
-            run_window_checks(x.display, program, dump, keep)
-        except CheckFailed as e:
-            errors = program.error_text()
-            raise CheckFailed(str(e) + ("\nthe program's stderr:\n" + errors if errors else ""))
-        finally:
-            program.stop()
+        runs = [lambda p: run_window_checks(x.display, p, dump, keep),
+                lambda p: run_ending(x.display, p, "c", "closed"),
+                lambda p: run_ending(x.display, p, "q", "leaving")]
+        for run in runs:
+            program = Program(program_path, program_env(x.env), dump, tmp)
+            try:
+                run(program)
+            except CheckFailed as e:
+                errors = program.error_text()
+                raise CheckFailed(str(e) + ("\nthe program's stderr:\n" + errors
+                                            if errors else ""))
+            finally:
+                program.stop()
+
+
+def run_ending(display, program, key, said):
+    """The other two ways out: closegraph() removes the window and the program goes on to
+    end normally; returning from main with the window open ends it cleanly as well."""
+    program.expect_line("ready", STARTUP_SECONDS)
+    wid = xdisplay.wait_for_window(display, TITLE, STARTUP_SECONDS)
+    xdotool(display, "windowfocus", "--sync", wid)
+    xdotool(display, "type", key)
+    program.expect_line("key %d" % ord(key))
+    program.expect_line(said)
+    if key == "c":
+        gone = xdisplay.wait_until(lambda: not xdisplay.find_windows(display, TITLE),
+                                   SCREEN_SECONDS)
+        expect(gone, "the window is still there after closegraph")
+    try:
+        status = program.proc.wait(SCREEN_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("after %r the program did not end" % said)
+    expect(status == 0, "after %r the program ended with status %d" % (said, status))
+    errors = program.error_text()
+    expect(errors == "", "after %r the program wrote on stderr:\n%s" % (said, errors))
+    print("ok: after %r the program ended with status 0 and nothing on stderr" % said)
 
 
 def run_window_checks(display, program, dump, keep):
