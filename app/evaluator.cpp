@@ -2,10 +2,10 @@
 // value of the whole rest of the text (right grouping, no precedence).
 //
 // Two readers live here. The straightforward one (valfReference) reads the text in fun afresh
-// at every call. valf, called up to two million times per request, compiles the text once
-// into a short postfix program when fun changes and runs that program; it gives the same
-// value as the straightforward reader bit for bit, because both compute every term and every
-// operator with the same expressions on the same operands in the same order.
+// at every call. valf, called up to two million times per request, compiles the text into a
+// short program when fun changes and runs that program; it gives the same value as the
+// straightforward reader bit for bit, because both compute every term and every operator with
+// the same expressions on the same operands.
 #include "evaluator.h"
 
 #include <cmath>
@@ -201,23 +201,47 @@ double readRest(Reading& r) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The compiled form: a postfix program over an accumulator and a stack. A term pushes the
-// accumulator and loads its value; an operator combines the value below (the term) with the
-// accumulator (the rest), so every operator sees its operands in the reader's order.
+// The compiled form. The text is first turned into a tree, following the reader step by step;
+// the tree is then laid out as a program for an accumulator machine that works from the right:
+// the rest of the text is computed first, and a term then combines with it in one instruction
+// (acc = term op acc). Only a term that is a function of a longer argument needs the stack, to
+// keep the rest while the argument is computed. Every operator still sees the term as its
+// first operand and the rest as its second, as in the reader; the order in which independent
+// parts are computed makes no difference to their values.
 
-enum Opcode : std::uint8_t {
-    kPushConst,    // a digit, or the sentinel of a text that cannot be read
-    kPushX,        // the point
-    kPushPowX,     // mult(x, n)
-    kPushPowForm,  // mult(F(x), n)
-    kAdd,
-    kSub,
-    kMul,
-    kDiv,
-    kEnd,
-    kPushFunctionOfX,                           // + function id: F(x)
-    kApply = kPushFunctionOfX + kFunctionCount,  // + function id: F(accumulator)
+// The four operators, in the order of their instruction groups.
+int operatorIndex(char c) { return c == '+' ? 0 : c == '-' ? 1 : c == '*' ? 2 : 3; }
+
+// Terms that need no argument computed first. FunctionOfX, F(x), comes from a plain form
+// whose argument is the point alone.
+enum LeafKind : std::uint8_t { kConstLeaf, kXLeaf, kPowXLeaf, kPowFormLeaf, kFunctionOfXLeaf };
+constexpr int kPlainLeafKinds = 4;  // the ones before kFunctionOfXLeaf
+
+enum NodeKind : std::uint8_t { kLeaf, kApplyNode, kOperatorNode };
+
+struct Node {
+    NodeKind kind;
+    LeafKind leaf;
+    std::uint8_t function;
+    char op;
+    int exponent;
+    double constant;
+    int left;   // the term of an operator, the argument of a function
+    int right;  // the rest of an operator
 };
+
+// Instructions. Groups of plain leaves: load, then term op acc for + - * /; then acc op pop for
+// + - * /; then for each function F: load F(x), F(x) op acc for + - * /, and F(acc).
+enum Opcode : std::uint8_t {
+    kEnd,
+    kPush,
+    kLeafOps,                                      // + 4 * (0 load | 1 + 2 - 3 * 4 /) + kind
+    kPopOps = kLeafOps + 5 * kPlainLeafKinds,      // + operator
+    kFunctionOps = kPopOps + 4,                    // + 16 * (0 load | 1..4 operator) + function
+    kApply = kFunctionOps + 5 * kFunctionCount,    // + function
+    kOpcodeCount = kApply + kFunctionCount
+};
+static_assert(kOpcodeCount <= 256, "opcodes fit a byte");
 
 struct Instruction {
     std::uint8_t op;
@@ -226,10 +250,10 @@ struct Instruction {
     double constant;
 };
 
-// A text of at most 60 characters gives at most one instruction per character and the end:
-// every term and every operator take at least one character, and a function's name and '('
-// give one instruction for at least four.
-constexpr int kMaxCode = 64;
+// A text of at most 60 characters has at most 60 terms and operators; each gives at most two
+// instructions, and there is the end.
+constexpr int kMaxNodes = 64;
+constexpr int kMaxCode = 2 * kMaxNodes + 1;
 
 struct Program {
     char text[kFunSize];  // the text it was compiled from
@@ -240,10 +264,10 @@ struct Program {
 };
 
 // fun starts out all zeros, the empty text, which cannot be read.
-Program program = {{}, false, false, 0, {{kPushConst, 0, 0, kSentinel}, {kEnd, 0, 0, 0}}};
+Program program = {{}, false, false, 0, {{kLeafOps + kConstLeaf, 0, 0, kSentinel}, {kEnd, 0, 0, 0}}};
 
-// Turns a text into a program, following the straightforward reader step by step: the same
-// tests in the same order, the same failures, the same writes of n.
+// Turns a text into a program. The tree is built by the reader's own steps: the same tests in
+// the same order, the same failures, the same writes of n.
 class Compiler {
 public:
     explicit Compiler(Program& p) : p_(p), text_(p.text) {}
@@ -251,11 +275,12 @@ public:
     void compile() {
         p_.writesN = false;
         p_.readEachTime = false;
-        term();
-        if (failed_ || overflow_) {
-            p_.readEachTime = overflow_ && !failed_;
+        const int root = term();
+        if (root >= 0 && !overflow_) layOut(root);
+        if (root < 0 || overflow_) {
+            p_.readEachTime = overflow_ && root >= 0;
             length_ = 0;
-            emit({kPushConst, 0, 0, kSentinel});
+            emit({kLeafOps + kConstLeaf, 0, 0, kSentinel});
         }
         emit({kEnd, 0, 0, 0});
     }
@@ -263,18 +288,18 @@ public:
 private:
     char at(int k) const { return charAt(text_, k); }
 
-    void emit(const Instruction& in) {
-        if (length_ == kMaxCode) {
+    int node(const Node& nd) {
+        if (count_ == kMaxNodes) {
             overflow_ = true;
-            return;
+            return 0;
         }
-        // F of an argument that is the point alone: one instruction.
-        if (in.op >= kApply && length_ > 0 && p_.code[length_ - 1].op == kPushX) {
-            p_.code[length_ - 1] = {static_cast<std::uint8_t>(kPushFunctionOfX + in.function), 0,
-                                    0, 0};
-            return;
-        }
-        p_.code[length_++] = in;
+        nodes_[count_] = nd;
+        return count_++;
+    }
+
+    int leaf(LeafKind kind, int function, double constant) {
+        return node({kLeaf, kind, static_cast<std::uint8_t>(function), 0, p_.lastN, constant, -1,
+                     -1});
     }
 
     void setExponent(char e) {
@@ -282,94 +307,131 @@ private:
         p_.lastN = exponentOf(e);
     }
 
-    // term OP rest | term '\0' | term ')'
-    void follow(int pos) {
+    // term OP rest | term '\0' | term ')' : the tree of the term and what follows it, or -1.
+    int follow(int z, int pos) {
         const char c = at(pos);
         if (isOperator(c)) {
             pos_ = pos + 1;
-            term();
-            if (failed_) return;
-            const Opcode op = c == '*' ? kMul : c == '+' ? kAdd : c == '-' ? kSub : kDiv;
-            emit({op, 0, 0, 0});
-            return;
+            const int rest = term();
+            if (rest < 0) return -1;
+            return node({kOperatorNode, kConstLeaf, 0, c, 0, 0, z, rest});
         }
-        if (c == '\0' && open_ == 0) return;
+        if (c == '\0' && open_ == 0) return z;
         if (c == ')' && open_ > 0) {
             pos_ = pos;
-            return;
+            return z;
         }
-        failed_ = true;
+        return -1;
     }
 
     // name "(x)^" e
-    bool powerForm(const Function& f) {
+    bool powerForm(const Function& f, int& result) {
         const int k = pos_ + f.length;
         if (!spells(text_, pos_, f.name) || !spells(text_, k, "(x)^") || at(k + 4) == '\0') {
             return false;
         }
         setExponent(at(k + 4));
-        emit({kPushPowForm, static_cast<std::uint8_t>(f.id), p_.lastN, 0});
-        follow(k + 5);
+        result = follow(leaf(kPowFormLeaf, f.id, 0), k + 5);
         return true;
     }
 
     // name "(" argument ")"
-    bool plainForm(const Function& f) {
+    bool plainForm(const Function& f, int& result) {
         if (!spells(text_, pos_, f.name) || at(pos_ + f.length) != '(') return false;
         pos_ += f.length + 1;
         ++open_;
-        term();
-        if (failed_) return true;
+        const int a = term();
+        if (a < 0) {
+            result = -1;
+            return true;
+        }
         --open_;
-        emit({static_cast<std::uint8_t>(kApply + f.id), static_cast<std::uint8_t>(f.id), 0, 0});
-        follow(pos_ + 1);
+        const bool ofX = nodes_[a].kind == kLeaf && nodes_[a].leaf == kXLeaf;
+        const int z = ofX ? leaf(kFunctionOfXLeaf, f.id, 0)
+                          : node({kApplyNode, kConstLeaf, static_cast<std::uint8_t>(f.id), 0, 0,
+                                  0, a, -1});
+        result = follow(z, pos_ + 1);
         return true;
     }
 
-    // digit | 'x' | "x^" e | function, and everything after it
-    void term() {
+    // digit | 'x' | "x^" e | function : the tree of one term and everything after it, or -1.
+    int term() {
+        if (overflow_) return -1;
         const char c = at(pos_);
-        if (c >= '0' && c <= '9') {
-            emit({kPushConst, 0, 0, static_cast<double>(c - '0')});
-            follow(pos_ + 1);
-            return;
-        }
-        if (c == 'x' && at(pos_ + 1) != '^') {
-            emit({kPushX, 0, 0, 0});
-            follow(pos_ + 1);
-            return;
-        }
+        if (c >= '0' && c <= '9') return follow(leaf(kConstLeaf, 0, c - '0'), pos_ + 1);
+        if (c == 'x' && at(pos_ + 1) != '^') return follow(leaf(kXLeaf, 0, 0), pos_ + 1);
         if (c == 'x' && at(pos_ + 2) != '\0') {
             setExponent(at(pos_ + 2));
-            emit({kPushPowX, 0, p_.lastN, 0});
-            follow(pos_ + 3);
-            return;
+            return follow(leaf(kPowXLeaf, 0, 0), pos_ + 3);
         }
         for (const Function& f : kFunctions) {
             if (f.name[0] != c) continue;
-            if (f.hasPowerForm && powerForm(f)) return;
-            if (plainForm(f)) return;
+            int result = -1;
+            if (f.hasPowerForm && powerForm(f, result)) return result;
+            if (plainForm(f, result)) return result;
         }
-        failed_ = true;
+        return -1;
+    }
+
+    void emit(const Instruction& in) {
+        if (length_ == kMaxCode) {
+            overflow_ = true;
+            return;
+        }
+        p_.code[length_++] = in;
+    }
+
+    // A leaf loaded (group 0) or combined as the term of an operator (groups 1 to 4).
+    void emitLeaf(const Node& nd, int group) {
+        const int op = nd.leaf == kFunctionOfXLeaf
+                           ? kFunctionOps + kFunctionCount * group + nd.function
+                           : kLeafOps + kPlainLeafKinds * group + nd.leaf;
+        emit({static_cast<std::uint8_t>(op), nd.function, nd.exponent, nd.constant});
+    }
+
+    // Code that leaves the value of the tree at k in the accumulator.
+    void layOut(int k) {
+        const Node nd = nodes_[k];
+        if (nd.kind == kLeaf) {
+            emitLeaf(nd, 0);
+        } else if (nd.kind == kApplyNode) {
+            layOut(nd.left);
+            emit({static_cast<std::uint8_t>(kApply + nd.function), nd.function, 0, 0});
+        } else {
+            layOut(nd.right);
+            const Node& term = nodes_[nd.left];
+            if (term.kind == kLeaf) {
+                emitLeaf(term, 1 + operatorIndex(nd.op));
+            } else {
+                emit({kPush, 0, 0, 0});
+                layOut(nd.left);
+                emit({static_cast<std::uint8_t>(kPopOps + operatorIndex(nd.op)), 0, 0, 0});
+            }
+        }
     }
 
     Program& p_;
     const char* text_;
+    Node nodes_[kMaxNodes];
+    int count_ = 0;
     int pos_ = 0;
     int open_ = 0;
     int length_ = 0;
-    bool failed_ = false;
     bool overflow_ = false;
 };
 
-#define PLOTGRAPH_FUNCTION_CASES(id)                  \
-    case kPushFunctionOfX + id:                       \
-        stack[depth++] = acc;                         \
-        acc = applyFunction(id, x);                   \
-        break;                                        \
-    case kApply + id:                                 \
-        acc = applyFunction(id, acc);                 \
-        break;
+// Load a leaf, or combine it as the term with the accumulator as the rest, for each operator;
+// the groups of the leaf's opcodes are step apart.
+#define PLOTGRAPH_LEAF_CASES(first, step, value)                       \
+    case (first): acc = (value); break;                                \
+    case (first) + 1 * (step): acc = combine('+', (value), acc); break; \
+    case (first) + 2 * (step): acc = combine('-', (value), acc); break; \
+    case (first) + 3 * (step): acc = combine('*', (value), acc); break; \
+    case (first) + 4 * (step): acc = combine('/', (value), acc); break;
+
+#define PLOTGRAPH_FUNCTION_CASES(id)                                                  \
+    PLOTGRAPH_LEAF_CASES(kFunctionOps + (id), kFunctionCount, applyFunction((id), x)) \
+    case kApply + (id): acc = applyFunction((id), acc); break;
 
 double run(const Instruction* code, double x) {
     double stack[kMaxCode];  // at most one push per instruction
@@ -377,27 +439,17 @@ double run(const Instruction* code, double x) {
     double acc = 0;
     for (const Instruction* in = code;; ++in) {
         switch (in->op) {
-            case kPushConst:
-                stack[depth++] = acc;
-                acc = in->constant;
-                break;
-            case kPushX:
-                stack[depth++] = acc;
-                acc = x;
-                break;
-            case kPushPowX:
-                stack[depth++] = acc;
-                acc = mult(x, in->exponent);
-                break;
-            case kPushPowForm:
-                stack[depth++] = acc;
-                acc = mult(applyFunction(in->function, x), in->exponent);
-                break;
-            case kAdd: acc = combine('+', stack[--depth], acc); break;
-            case kSub: acc = combine('-', stack[--depth], acc); break;
-            case kMul: acc = combine('*', stack[--depth], acc); break;
-            case kDiv: acc = combine('/', stack[--depth], acc); break;
             case kEnd: return acc;
+            case kPush: stack[depth++] = acc; break;
+            case kPopOps + 0: acc = combine('+', acc, stack[--depth]); break;
+            case kPopOps + 1: acc = combine('-', acc, stack[--depth]); break;
+            case kPopOps + 2: acc = combine('*', acc, stack[--depth]); break;
+            case kPopOps + 3: acc = combine('/', acc, stack[--depth]); break;
+            PLOTGRAPH_LEAF_CASES(kLeafOps + kConstLeaf, kPlainLeafKinds, in->constant)
+            PLOTGRAPH_LEAF_CASES(kLeafOps + kXLeaf, kPlainLeafKinds, x)
+            PLOTGRAPH_LEAF_CASES(kLeafOps + kPowXLeaf, kPlainLeafKinds, mult(x, in->exponent))
+            PLOTGRAPH_LEAF_CASES(kLeafOps + kPowFormLeaf, kPlainLeafKinds,
+                                 mult(applyFunction(in->function, x), in->exponent))
             PLOTGRAPH_FUNCTION_CASES(kSin)
             PLOTGRAPH_FUNCTION_CASES(kCos)
             PLOTGRAPH_FUNCTION_CASES(kTan)
@@ -420,6 +472,7 @@ double run(const Instruction* code, double x) {
 }
 
 #undef PLOTGRAPH_FUNCTION_CASES
+#undef PLOTGRAPH_LEAF_CASES
 
 }  // namespace
 
