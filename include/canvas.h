@@ -52,6 +52,11 @@ void beginFrame();
 // Resumes repainting and repaints once.
 void endFrame();
 void repaint();
+// On: every repaint copies the whole background and the whole frame pixel by pixel and
+// paints every sprite directly, the straightforward way the fast path must match exactly.
+// Off (the default): only what changed since the last frame is recomposed.
+void setReferenceRepaint(bool on);
+bool referenceRepaint();
 
 // Pauses duration seconds (milliseconds truncated toward zero).
 void wait(float duration);

@@ -35,6 +35,7 @@ const int screenTmp = 1;
 int curr_d = 0;
 bool window_open = false;
 bool globalRepaintFlag = true;
+bool referenceMode = false;
 // Equal keys go in at the upper bound, so ties keep their insertion order. Built on first
 // use and never destroyed: sprites with static storage may register before main and
 // unregister while the program exits.
@@ -186,6 +187,13 @@ void repaint() {
     putimage(0, 0, buf, COPY_PUT);
     curr_d = screen_number;
 }
+
+void setReferenceRepaint(bool on) {
+    referenceMode = on;
+    setfastpagecopy(!on);
+}
+
+bool referenceRepaint() { return referenceMode; }
 
 void wait(float duration) {
     double ms = static_cast<double>(duration) * 1000.0;
