@@ -109,3 +109,19 @@ void waitforinput(int msec);
 // When false, page copies copy every pixel instead of skipping tiles known to be equal:
 // the reference that tests and benchmarks compare the fast path with. Default true.
 void setfastpagecopy(bool on);
+
+// Drawing (lines, shapes, text, pixels) is confined to the rectangle left..right x
+// top..bottom (inclusive) as well as the page, until cleardrawclip. Pixels inside come out
+// exactly as without the clip. Page copies and cleardevice ignore it. closegraph clears it.
+void setdrawclip(int left, int top, int right, int bottom);
+void cleardrawclip();
+// Side of the square tiles pages are versioned by.
+int pagetilesize();
+// The page's tile versions, row-major, *tilesX x *tilesY: equal versions mean equal
+// pixels, and any write gives the tiles it touches a new one. Valid until the window closes
+// or reopens; null (and 0 x 0) without a window.
+const unsigned long long* pagetileversions(int page, int* tilesX, int* tilesY);
+// Copies the rectangle (inclusive, clipped to the page) from page src to the same place on
+// page dst, skipping tiles whose versions already match and rows already equal. True when
+// a pixel of dst changed; the shown page's generation moves only then.
+bool copypagerect(int src, int dst, int left, int top, int right, int bottom);

@@ -52,8 +52,11 @@ struct CentreRows {
 
     void start(int64_t lowestRow, size_t rows) {
         base = lowestRow;
-        minX.assign(rows, 0);
-        maxX.assign(rows, 0);
+        // No clearing: rows are reached in a contiguous run and each is set when first met.
+        if (minX.size() < rows) {
+            minX.resize(rows);
+            maxX.resize(rows);
+        }
         firstRow = 0;
         lastRow = -1;
     }
@@ -77,30 +80,44 @@ struct CentreRows {
     int64_t hi(int64_t row) const { return maxX[static_cast<size_t>(row - base)]; }
 };
 
+// floor((2 * k * dv + du) / (2 * du)) for du > 0: the minor coordinate of the line at step k,
+// in 64-bit arithmetic whenever the product cannot overflow it.
+int64_t minorAt(int64_t k, int64_t du, int64_t dv) {
+    constexpr int64_t kSmall = int64_t(1) << 30;
+    if (du < kSmall && dv < kSmall && dv > -kSmall) {
+        const int64_t num = 2 * k * dv + du, den = 2 * du;
+        const int64_t q = num / den;
+        return (num % den != 0 && num < 0) ? q - 1 : q;
+    }
+    return floorDiv(i128(2) * k * dv + du, i128(2) * du);
+}
+
 void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int thickness,
                uint32_t color) {
     const Pen pen(thickness);
-    const int64_t W = w.width(), H = w.height();
-    if (W == 0 || H == 0) return;
+    if (w.left() > w.right() || w.top() > w.bottom()) return;
     const bool xMajor = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
     // Walk along the major axis u; v is the minor coordinate.
     int64_t u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
     int64_t u2 = xMajor ? x2 : y2, v2 = xMajor ? y2 : x2;
     if (u1 > u2) std::swap(u1, u2), std::swap(v1, v2);
     const int64_t du = u2 - u1, dv = v2 - v1;
-    const int64_t uExtent = xMajor ? W : H, vExtent = xMajor ? H : W;
-    const int64_t uLo = std::max(u1, int64_t(-pen.after));
-    const int64_t uHi = std::min(u2, uExtent - 1 + pen.before);
+    // Centres whose pen can reach the drawable rectangle.
+    const int64_t colLo = int64_t(w.left()) - pen.after, colHi = int64_t(w.right()) + pen.before;
+    const int64_t rowLoAll = int64_t(w.top()) - pen.after;
+    const int64_t rowHiAll = int64_t(w.bottom()) + pen.before;
+    const int64_t uLo = std::max(u1, xMajor ? colLo : rowLoAll);
+    const int64_t uHi = std::min(u2, xMajor ? colHi : rowHiAll);
+    const int64_t vLo = xMajor ? rowLoAll : colLo, vHi = xMajor ? rowHiAll : colHi;
 
     thread_local CentreRows rows;
-    // Only centre rows of the line whose pen can reach the page.
-    const int64_t rowLo = std::max(std::min(y1, y2), int64_t(-pen.after));
-    const int64_t rowHi = std::min(std::max(y1, y2), H - 1 + pen.before);
+    const int64_t rowLo = std::max(std::min(y1, y2), rowLoAll);
+    const int64_t rowHi = std::min(std::max(y1, y2), rowHiAll);
     if (rowLo > rowHi || uLo > uHi) return;
     rows.start(rowLo, static_cast<size_t>(rowHi - rowLo + 1));
     for (int64_t u = uLo; u <= uHi; ++u) {
-        const int64_t v = du == 0 ? v1 : v1 + floorDiv(i128(2) * (u - u1) * dv + du, i128(2) * du);
-        if (v < -pen.after || v > vExtent - 1 + pen.before) continue;
+        const int64_t v = du == 0 ? v1 : v1 + minorAt(u - u1, du, dv);
+        if (v < vLo || v > vHi) continue;
         if (xMajor)
             rows.add(u, v);
         else
@@ -109,8 +126,8 @@ void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int
     if (rows.lastRow < rows.firstRow) return;
     // Row r is covered by the pens of the centre rows r - after .. r + before. Along a
     // straight line the extremes of those rows are at the ends of that window.
-    const int64_t rFirst = std::max<int64_t>(rows.firstRow - pen.before, 0);
-    const int64_t rLast = std::min<int64_t>(rows.lastRow + pen.after, H - 1);
+    const int64_t rFirst = std::max<int64_t>(rows.firstRow - pen.before, w.top());
+    const int64_t rLast = std::min<int64_t>(rows.lastRow + pen.after, w.bottom());
     for (int64_t r = rFirst; r <= rLast; ++r) {
         const int64_t p = std::max(r - pen.after, rows.firstRow);
         const int64_t q = std::min(r + pen.before, rows.lastRow);
@@ -168,8 +185,8 @@ void angleSpan(PageWrite& w, int64_t cx, int64_t cy, int64_t dy, int64_t x0, int
         w.span(cy + dy, cx + x0, cx + x1, color);
         return;
     }
-    const int64_t lo = std::max(cx + x0, int64_t(0)),
-                  hi = std::min(cx + x1, int64_t(w.width()) - 1);
+    const int64_t lo = std::max(cx + x0, int64_t(w.left())),
+                  hi = std::min(cx + x1, int64_t(w.right()));
     for (int64_t x = lo; x <= hi; ++x)
         if (range.contains(x - cx, dy)) w.pixel(x, cy + dy, color);
 }
@@ -179,8 +196,8 @@ void angleSpan(PageWrite& w, int64_t cx, int64_t cy, int64_t dy, int64_t x0, int
 void ellipseBand(PageWrite& w, int64_t cx, int64_t cy, int64_t oa, int64_t ob, int64_t ia,
                  int64_t ib, const AngleRange& range, uint32_t color) {
     const int64_t reach = ob / 2;
-    const int64_t dyLo = std::max(-reach, -cy),
-                  dyHi = std::min(reach, int64_t(w.height()) - 1 - cy);
+    const int64_t dyLo = std::max(-reach, int64_t(w.top()) - cy),
+                  dyHi = std::min(reach, int64_t(w.bottom()) - cy);
     for (int64_t dy = dyLo; dy <= dyHi; ++dy) {
         const int64_t outer = ellipseHalfWidth(oa, ob, dy);
         if (outer < 0) continue;
@@ -225,8 +242,8 @@ void fillPolygon(PageWrite& w, int n, const int* pts, uint32_t color) {
         yMin = std::min<int64_t>(yMin, pts[2 * size_t(k) + 1]);
         yMax = std::max<int64_t>(yMax, pts[2 * size_t(k) + 1]);
     }
-    yMin = std::max<int64_t>(yMin, 0);
-    yMax = std::min<int64_t>(yMax, int64_t(w.height()) - 1);
+    yMin = std::max<int64_t>(yMin, w.top());
+    yMax = std::min<int64_t>(yMax, w.bottom());
     thread_local std::vector<Crossing> xs;
     for (int64_t y = yMin; y <= yMax; ++y) {
         xs.clear();

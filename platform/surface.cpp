@@ -2,6 +2,7 @@
 // that forward to the linked backend.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "backend.h"
 #include "graphics.h"
@@ -67,6 +68,15 @@ void resetPages() {
 PageWrite::PageWrite(int pageIndex)
     : page_(surface::page(pageIndex)), shown_(pageIndex == kShownPage) {
     if (shown_) lock_ = std::unique_lock<std::mutex>(gShownMutex);
+    right_ = page_.width - 1;
+    bottom_ = page_.height - 1;
+    const State& s = state();
+    if (s.clipOn) {
+        left_ = std::max(left_, s.clipLeft);
+        top_ = std::max(top_, s.clipTop);
+        right_ = std::min(right_, s.clipRight);
+        bottom_ = std::min(bottom_, s.clipBottom);
+    }
 }
 
 PageWrite::~PageWrite() {
@@ -75,9 +85,9 @@ PageWrite::~PageWrite() {
 
 void PageWrite::span(int64_t y, int64_t x0, int64_t x1, uint32_t color) {
     if (x0 > x1) std::swap(x0, x1);
-    if (y < 0 || y >= page_.height || x1 < 0 || x0 >= page_.width) return;
-    const int xa = static_cast<int>(std::max<int64_t>(x0, 0));
-    const int xb = static_cast<int>(std::min<int64_t>(x1, page_.width - 1));
+    if (y < top_ || y > bottom_ || x1 < left_ || x0 > right_) return;
+    const int xa = static_cast<int>(std::max<int64_t>(x0, left_));
+    const int xb = static_cast<int>(std::min<int64_t>(x1, right_));
     const int row = static_cast<int>(y);
     uint32_t* p = page_.pixels.data() + static_cast<size_t>(row) * page_.width;
     std::fill(p + xa, p + xb + 1, color & kRgbMask);
@@ -168,6 +178,71 @@ void setfillstyle(int /*pattern*/, unsigned long c) {
 }
 
 void setfastpagecopy(bool on) { state().fastCopy = on; }
+
+void setdrawclip(int left, int top, int right, int bottom) {
+    surface::State& s = state();
+    s.clipOn = true;
+    s.clipLeft = left;
+    s.clipTop = top;
+    s.clipRight = right;
+    s.clipBottom = bottom;
+}
+
+void cleardrawclip() { state().clipOn = false; }
+
+int pagetilesize() { return surface::kTile; }
+
+const unsigned long long* pagetileversions(int page, int* tilesX, int* tilesY) {
+    static_assert(sizeof(unsigned long long) == sizeof(uint64_t), "tile versions are 64-bit");
+    const surface::Page& p = surface::page(page);
+    if (tilesX) *tilesX = state().open ? p.tilesX : 0;
+    if (tilesY) *tilesY = state().open ? p.tilesY : 0;
+    if (!state().open || p.tileVersion.empty()) return nullptr;
+    return reinterpret_cast<const unsigned long long*>(p.tileVersion.data());
+}
+
+bool copypagerect(int src, int dst, int left, int top, int right, int bottom) {
+    using surface::kTile;
+    if (!state().open || src == dst || src < 0 || dst < 0 || src >= surface::kPages ||
+        dst >= surface::kPages)
+        return false;
+    const surface::Page& from = surface::page(src);
+    surface::PageWrite w(dst);
+    surface::Page& to = w.page();
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, to.width - 1);
+    bottom = std::min(bottom, to.height - 1);
+    if (left > right || top > bottom) return false;
+    bool changed = false;
+    for (int ty = top / kTile; ty <= bottom / kTile; ++ty) {
+        const int y0 = std::max(top, ty * kTile), y1 = std::min(bottom, ty * kTile + kTile - 1);
+        for (int tx = left / kTile; tx <= right / kTile; ++tx) {
+            const int x0 = std::max(left, tx * kTile), x1 = std::min(right, tx * kTile + kTile - 1);
+            const size_t tile = static_cast<size_t>(ty) * to.tilesX + tx;
+            const uint64_t v = from.tileVersion[tile];
+            if (to.tileVersion[tile] == v) continue;  // same content already
+            const bool whole = x0 == tx * kTile && y0 == ty * kTile &&
+                               x1 == std::min(to.width, (tx + 1) * kTile) - 1 &&
+                               y1 == std::min(to.height, (ty + 1) * kTile) - 1;
+            const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(x1 - x0 + 1);
+            bool tileChanged = false;
+            for (int y = y0; y <= y1; ++y) {
+                const size_t at = static_cast<size_t>(y) * to.width + x0;
+                if (std::memcmp(&to.pixels[at], &from.pixels[at], bytes) == 0) continue;
+                std::memcpy(&to.pixels[at], &from.pixels[at], bytes);
+                tileChanged = true;
+            }
+            if (tileChanged) {
+                changed = true;
+                w.markRect(x0, y0, x1, y1, whole ? v : 0);
+            } else if (whole) {
+                to.tileVersion[tile] = v;  // equal pixels: the tile may share the version
+            }
+        }
+    }
+    return changed;
+}
 
 void delay(int msec) { backend_delay(msec); }
 void waitforinput(int msec) { backend_waitforinput(msec); }

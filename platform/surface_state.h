@@ -24,6 +24,9 @@ struct State {
     uint32_t fillColor = 0xFFFFFF;
     int thickness = 1;
     bool fastCopy = true;
+    // Drawing is confined to this rectangle (inclusive) as well as to the page.
+    bool clipOn = false;
+    int clipLeft = 0, clipTop = 0, clipRight = -1, clipBottom = -1;
 };
 
 State& state();
@@ -49,6 +52,11 @@ public:
     Page& page() { return page_; }
     int width() const { return page_.width; }
     int height() const { return page_.height; }
+    // The drawable part of the page, inclusive: the page cut to the drawing clip.
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int right() const { return right_; }
+    int bottom() const { return bottom_; }
 
     // Fills x0..x1 (inclusive) of row y, clipped to the page; any order of x0, x1.
     void span(int64_t y, int64_t x0, int64_t x1, uint32_t color);
@@ -59,6 +67,7 @@ public:
 private:
     Page& page_;
     bool shown_;
+    int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
     bool touched_ = false;
     uint64_t version_ = 0;
     std::unique_lock<std::mutex> lock_;
