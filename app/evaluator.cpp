@@ -486,30 +486,34 @@ double valfReference(double& x) {
 
 namespace {
 
-// Whether two fun-sized arrays hold the same bytes: word by word and without a branch per
-// word, cheaper than a call to memcmp or than finding the terminator.
+std::uint64_t wordAt(const char* text, int k) {
+    std::uint64_t w;
+    std::memcpy(&w, text + k, sizeof w);
+    return w;
+}
+
+// Whether two fun-sized arrays hold the same bytes: eight words (the last two overlap), with
+// no branch per word; cheaper than a call to memcmp or than finding the terminator.
 bool sameText(const char* a, const char* b) {
-    static_assert(kFunSize == 60, "seven words and a half");
-    std::uint64_t diff = 0;
-    for (int k = 0; k < 56; k += 8) {
-        std::uint64_t u, v;
-        std::memcpy(&u, a + k, sizeof u);
-        std::memcpy(&v, b + k, sizeof v);
-        diff |= u ^ v;
-    }
-    std::uint32_t u, v;
-    std::memcpy(&u, a + 56, sizeof u);
-    std::memcpy(&v, b + 56, sizeof v);
-    return (diff | (u ^ v)) == 0;
+    static_assert(kFunSize == 60, "eight words cover the array");
+    const std::uint64_t diff =
+        (wordAt(a, 0) ^ wordAt(b, 0)) | (wordAt(a, 8) ^ wordAt(b, 8)) |
+        (wordAt(a, 16) ^ wordAt(b, 16)) | (wordAt(a, 24) ^ wordAt(b, 24)) |
+        (wordAt(a, 32) ^ wordAt(b, 32)) | (wordAt(a, 40) ^ wordAt(b, 40)) |
+        (wordAt(a, 48) ^ wordAt(b, 48)) | (wordAt(a, 52) ^ wordAt(b, 52));
+    return diff == 0;
+}
+
+// Only when the text changed: kept out of valf, whose every other call is short.
+[[gnu::noinline, gnu::cold]] void recompile() {
+    std::memcpy(program.text, fun, sizeof fun);
+    Compiler(program).compile();
 }
 
 }  // namespace
 
 double valf(double& x) {
-    if (!sameText(program.text, fun)) {
-        std::memcpy(program.text, fun, sizeof fun);
-        Compiler(program).compile();
-    }
+    if (!sameText(program.text, fun)) recompile();
     if (program.readEachTime) return valfReference(x);
     if (program.writesN) n = program.lastN;
     i = 0;
