@@ -1,0 +1,153 @@
+// Plot figures on the headless surface: the step the plotter repeats for every curve segment
+// (a red line created, coloured, imprinted and destroyed: four repaints among the plot's live
+// sprites), and whole plots through Graphplotter. Each reports its time on the fast repaint
+// and, where it says so, the ratio of the straightforward full-copy repaint measured in the
+// same run ("reference_over_fast").
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "canvas.h"
+#include "circle.h"
+#include "console.h"
+#include "evaluator.h"
+#include "headless.h"
+#include "line.h"
+#include "plotter.h"
+#include "rectangle.h"
+#include "text.h"
+#include "widgets.h"
+
+namespace {
+
+constexpr int kW = 1200, kH = 600;
+const std::pair<int, int> kOk{600, 320};
+const int kPlotFunctionSel = 600 * 65536 + 200;
+const int kPlotDerivativeSel = 600 * 65536 + 400;
+
+// CPU time of this thread: the machine may be busy with other work, and the plot is
+// single-threaded.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Segment k of sin(x) over [-10, 10] in screen pixels, as the plotter scales it; it wraps
+// after 2,000 segments so that a long run keeps drawing new places.
+void segmentStep(int k, Color red) {
+    const int i = k % 2000;
+    auto sx = [](int j) { return 600 + 590 * (-10 + 0.01 * j) / 20; };
+    auto sy = [](int j) { return 300 - 290 * std::sin(-10 + 0.01 * j) / 2; };
+    Line curve1(sx(i), sy(i), sx(i + 1), sy(i + 1));
+    curve1.setColor(red, true);
+    curve1.imprint(true);
+}
+
+double secondsPerStep(bool reference, int& k, int count, Color red) {
+    canvas::setReferenceRepaint(reference);
+    const double start = threadSeconds();
+    for (int n = 0; n < count; ++n) segmentStep(k++, red);
+    return (threadSeconds() - start) / count;
+}
+
+// One curve segment among the sprites that live while the plotter draws: the hidden console
+// prompt box and the fixed layout of the plot (title box, labels, legend texts).
+void BM_PlotSegmentStep(benchmark::State& state) {
+    headless::reset();
+    canvas::initCanvas("PLOT GRAPH", kW, kH);
+    headless::setScriptedPresses({kOk});
+    {
+        ConsolePromptBox prompt;
+        Line Xaxis(0, 300, 1200, 300);
+        Xaxis.imprint(true);
+        Line Yaxis(600, 0, 600, 600);
+        Yaxis.imprint(true);
+        Rectangle gp(80, 20, 150, 30);
+        Text t6(80, 20, "GRAPH PLOTTER !");
+        Text t7(1150, 310, "X-AXIS");
+        Text t8(560, 40, "Y-AXIS");
+        Circle legmax(7, 570, 5);
+        legmax.setColor(COLOR("blue"), true);
+        legmax.imprint(true);
+        Text co1(210, 570, ",");
+        Text co2(210, 590, ",");
+        Text tmax(60, 570, "GLOBAL MAX");
+        Text gxmax(180, 570, 7.85);
+        Text gxmin(180, 590, -7.85);
+        Text gymax(250, 570, 1.0);
+        Text gymin(250, 590, -1.0);
+        Circle legmin(7, 590, 5);
+        legmin.setColor(COLOR("green"), true);
+        legmin.imprint(true);
+        Text tmin(60, 590, "GLOBAL MIN");
+
+        const Color red = COLOR("red");
+        int k = 0;
+        const double reference = secondsPerStep(true, k, 20, red);
+        secondsPerStep(false, k, 20, red);  // the fast path settles after the switch
+        canvas::setReferenceRepaint(false);
+        for (auto _ : state) segmentStep(k++, red);
+        const double fast = secondsPerStep(false, k, 400, red);
+        state.counters["reference_over_fast"] = reference / fast;
+        state.counters["repaints"] = benchmark::Counter(
+            4.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    canvas::closeCanvas();
+    headless::reset();
+}
+BENCHMARK(BM_PlotSegmentStep);
+
+// One whole plot in-process: the OK press, the console lines, sampling, drawing, the pause
+// (no real time on the headless clock).
+void plotOnce(const std::string& text, int a, int b, bool derivative, bool reference) {
+    headless::reset();
+    canvas::setReferenceRepaint(reference);
+    canvas::initCanvas("PLOT GRAPH", kW, kH);
+    resetConsoleInput();
+    headless::setScriptedPresses({kOk});
+    std::istringstream in(text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
+    std::ostringstream out;
+    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
+    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
+    std::cin.clear();
+    sel = derivative ? kPlotDerivativeSel : kPlotFunctionSel;
+    Graphplotter();
+    std::cin.rdbuf(oldIn);
+    std::cout.rdbuf(oldOut);
+    std::cin.clear();
+    canvas::closeCanvas();
+    headless::reset();
+    canvas::setReferenceRepaint(false);
+}
+
+// Arguments: a, b, derivative (0/1), reference (0/1). A reference run also times one fast
+// plot of the same request and reports the ratio.
+void BM_WholePlotSin(benchmark::State& state) {
+    const int a = static_cast<int>(state.range(0)), b = static_cast<int>(state.range(1));
+    const bool derivative = state.range(2) != 0, reference = state.range(3) != 0;
+    const double start = threadSeconds();
+    for (auto _ : state) plotOnce("sin(x)", a, b, derivative, reference);
+    const double mine = (threadSeconds() - start) / static_cast<double>(state.iterations());
+    if (reference) {
+        constexpr int kFastPlots = 3;
+        const double fastStart = threadSeconds();
+        for (int n = 0; n < kFastPlots; ++n) plotOnce("sin(x)", a, b, derivative, false);
+        const double fast = (threadSeconds() - fastStart) / kFastPlots;
+        state.counters["reference_over_fast"] = mine / fast;
+    }
+}
+BENCHMARK(BM_WholePlotSin)
+    ->ArgNames({"a", "b", "derivative", "reference"})
+    ->Args({-10, 10, 0, 0})
+    ->Args({-100, 100, 0, 0})
+    ->Args({-10, 10, 1, 0})
+    ->Args({-10, 10, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
