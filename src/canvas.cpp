@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <vector>
@@ -109,8 +110,9 @@ void forEachRun(const Composer& c, const std::vector<unsigned char>& mask, int t
         const unsigned char* row = mask.data() + ty * c.tilesX;
         for (int tx = 0; tx < c.tilesX;) {
             if (!row[tx]) {
-                ++tx;
-                continue;
+                const void* next = std::memchr(row + tx, 1, size_t(c.tilesX - tx));
+                if (!next) break;
+                tx = int(static_cast<const unsigned char*>(next) - row);
             }
             const int start = tx;
             while (tx < c.tilesX && row[tx]) ++tx;
@@ -122,10 +124,21 @@ void forEachRun(const Composer& c, const std::vector<unsigned char>& mask, int t
 }
 
 void rememberVersions(Composer& c) {
+    const size_t tiles = size_t(c.tilesX) * c.tilesY;
     for (int p = 0; p < 3; ++p) {
         const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-        c.seen[p].assign(v, v + size_t(c.tilesX) * c.tilesY);
+        c.seen[p].resize(tiles);
+        std::memcpy(c.seen[p].data(), v, tiles * sizeof *v);
     }
+}
+
+// Tiles of page p written since the last frame. Most frames write none, and one block
+// comparison says so.
+void markWritten(Composer& c, int p, size_t tiles) {
+    const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
+    if (std::memcmp(v, c.seen[p].data(), tiles * sizeof *v) == 0) return;
+    for (size_t k = 0; k < tiles; ++k)
+        if (v[k] != c.seen[p][k]) c.damaged[k] = 1;
 }
 
 // The reference repaint: the whole region copied and every sprite painted, step by step.
@@ -179,11 +192,7 @@ void incrementalRepaint(int right, int bottom) {
     if (c.valid) {
         // Pages written since the last frame: imprints on the background, and anything
         // drawn on the composition page outside a repaint.
-        for (int p : {screenBG, screenTmp}) {
-            const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-            for (size_t k = 0; k < tiles; ++k)
-                if (v[k] != c.seen[p][k]) c.damaged[k] = 1;
-        }
+        for (int p : {screenBG, screenTmp}) markWritten(c, p, tiles);
         markChangedCalls(c, before, now, tile);
     }
 
@@ -197,11 +206,7 @@ void incrementalRepaint(int right, int bottom) {
     });
 
     // The shown page takes every recomposed tile and any tile drawn on since the last frame.
-    if (c.valid) {
-        const unsigned long long* v = pagetileversions(screen_number, nullptr, nullptr);
-        for (size_t k = 0; k < tiles; ++k)
-            if (v[k] != c.seen[screen_number][k]) c.damaged[k] = 1;
-    }
+    if (c.valid) markWritten(c, screen_number, tiles);
     forEachRun(c, c.damaged, tile, [&](int x0, int y0, int x1, int y1) {
         copypagerect(screenTmp, screen_number, x0, y0, x1, y1);
     });
