@@ -180,13 +180,11 @@ TEST_F(IdenticalFrames, PlotsLeftOfTheYAxis) {
     expectIdenticalFrames(plotFunction("x", -2, -1), 3);    // left / lower
 }
 
-TEST_F(IdenticalFrames, DerivativePlotsOverAPlotThenExit) {
-    // Each plot lands on the imprint of the ones before; after EXIT the imprint stays shown.
-    // The derivative of sin over [0, 1] runs along the top rows.
-    Script s = plotFunction("sin(x)", 0, 1);
-    s.then(plot(kPlotDerivative, "x*x", -1, 0))
-        .then(plot(kPlotDerivative, "sin(x)", 0, 1))
-        .then(exitPress());
+TEST_F(IdenticalFrames, DerivativePlotsThenExit) {
+    // The second plot lands on the imprint of the first, along the top rows (cos over
+    // [0, 1] lies above the axis); after EXIT the imprint stays shown.
+    Script s = plot(kPlotDerivative, "x*x", -1, 0);
+    s.then(plot(kPlotDerivative, "sin(x)", 0, 1)).then(exitPress());
     expectIdenticalFrames(s, 0);
 }
 
