@@ -126,8 +126,8 @@ void plotOnce(const std::string& text, int a, int b, bool derivative, bool refer
     canvas::setReferenceRepaint(false);
 }
 
-// Arguments: a, b, derivative (0/1), reference (0/1). A reference run also times one fast
-// plot of the same request and reports the ratio.
+// Arguments: a, b, derivative (0/1), reference (0/1). A reference run also times three fast
+// plots of the same request and reports the ratio.
 void BM_WholePlotSin(benchmark::State& state) {
     const int a = static_cast<int>(state.range(0)), b = static_cast<int>(state.range(1));
     const bool derivative = state.range(2) != 0, reference = state.range(3) != 0;
