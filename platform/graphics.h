@@ -121,7 +121,11 @@ int pagetilesize();
 // pixels, and any write gives the tiles it touches a new one. Valid until the window closes
 // or reopens; null (and 0 x 0) without a window.
 const unsigned long long* pagetileversions(int page, int* tilesX, int* tilesY);
+// Changes (to a value it never had) whenever a write changes the page's pixels or tile
+// versions: equal stamps mean the page and its versions are as they were.
+unsigned long long pagestamp(int page);
 // Copies the rectangle (inclusive, clipped to the page) from page src to the same place on
-// page dst, skipping tiles whose versions already match and rows already equal. True when
-// a pixel of dst changed; the shown page's generation moves only then.
+// page dst, skipping tiles whose versions already match (and, on the shown page, rows
+// already equal). True when it wrote pixels of dst; the shown page's generation moves only
+// when its pixels changed.
 bool copypagerect(int src, int dst, int left, int top, int right, int bottom);

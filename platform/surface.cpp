@@ -38,6 +38,7 @@ void allocatePages(int width, int height) {
         p.pixels.assign(static_cast<size_t>(width) * height, 0);
         p.tileVersion.assign(static_cast<size_t>(p.tilesX) * p.tilesY, freshVersion());
     }
+    for (uint64_t& stamp : s.pageStamp) stamp = freshVersion();
     gShownGeneration.fetch_add(1);
 }
 
@@ -66,7 +67,9 @@ void resetPages() {
 }
 
 PageWrite::PageWrite(int pageIndex)
-    : page_(surface::page(pageIndex)), shown_(pageIndex == kShownPage) {
+    : page_(surface::page(pageIndex)),
+      index_(std::clamp(pageIndex, 0, kPages - 1)),
+      shown_(pageIndex == kShownPage) {
     if (shown_) lock_ = std::unique_lock<std::mutex>(gShownMutex);
     right_ = page_.width - 1;
     bottom_ = page_.height - 1;
@@ -80,7 +83,14 @@ PageWrite::PageWrite(int pageIndex)
 }
 
 PageWrite::~PageWrite() {
+    if (touched_ || restamp_) state().pageStamp[index_] = freshVersion();
     if (shown_ && touched_) gShownGeneration.fetch_add(1);
+}
+
+void PageWrite::shareVersion(size_t tile, uint64_t version) {
+    if (tile >= page_.tileVersion.size() || page_.tileVersion[tile] == version) return;
+    page_.tileVersion[tile] = version;
+    restamp_ = true;
 }
 
 void PageWrite::span(int64_t y, int64_t x0, int64_t x1, uint32_t color) {
@@ -192,6 +202,11 @@ void cleardrawclip() { state().clipOn = false; }
 
 int pagetilesize() { return surface::kTile; }
 
+unsigned long long pagestamp(int page) {
+    if (page < 0 || page >= surface::kPages) return 0;
+    return state().pageStamp[page];
+}
+
 const unsigned long long* pagetileversions(int page, int* tilesX, int* tilesY) {
     static_assert(sizeof(unsigned long long) == sizeof(uint64_t), "tile versions are 64-bit");
     const surface::Page& p = surface::page(page);
@@ -226,10 +241,13 @@ bool copypagerect(int src, int dst, int left, int top, int right, int bottom) {
                                x1 == std::min(to.width, (tx + 1) * kTile) - 1 &&
                                y1 == std::min(to.height, (ty + 1) * kTile) - 1;
             const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(x1 - x0 + 1);
+            // Only the shown page needs to know whether pixels really changed (a window
+            // uploads what changed); elsewhere copying is cheaper than comparing first.
+            const bool compare = dst == surface::kShownPage;
             bool tileChanged = false;
             for (int y = y0; y <= y1; ++y) {
                 const size_t at = static_cast<size_t>(y) * to.width + x0;
-                if (std::memcmp(&to.pixels[at], &from.pixels[at], bytes) == 0) continue;
+                if (compare && std::memcmp(&to.pixels[at], &from.pixels[at], bytes) == 0) continue;
                 std::memcpy(&to.pixels[at], &from.pixels[at], bytes);
                 tileChanged = true;
             }
@@ -237,7 +255,7 @@ bool copypagerect(int src, int dst, int left, int top, int right, int bottom) {
                 changed = true;
                 w.markRect(x0, y0, x1, y1, whole ? v : 0);
             } else if (whole) {
-                to.tileVersion[tile] = v;  // equal pixels: the tile may share the version
+                w.shareVersion(tile, v);  // equal pixels: the tile may share the version
             }
         }
     }

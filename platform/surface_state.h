@@ -27,6 +27,8 @@ struct State {
     // Drawing is confined to this rectangle (inclusive) as well as to the page.
     bool clipOn = false;
     int clipLeft = 0, clipTop = 0, clipRight = -1, clipBottom = -1;
+    // A fresh version each time a write ends that changed a page's pixels or tile versions.
+    uint64_t pageStamp[kPages] = {};
 };
 
 State& state();
@@ -63,10 +65,14 @@ public:
     void pixel(int64_t x, int64_t y, uint32_t color) { span(y, x, x, color); }
     // Marks the tiles of a clipped rectangle as written with `version` (0: a fresh one).
     void markRect(int x0, int y0, int x1, int y1, uint64_t version = 0);
+    // Gives a tile the version of another page's equal tile, pixels untouched.
+    void shareVersion(size_t tile, uint64_t version);
 
 private:
     Page& page_;
+    int index_;
     bool shown_;
+    bool restamp_ = false;
     int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
     bool touched_ = false;
     uint64_t version_ = 0;

@@ -67,7 +67,9 @@ struct Composer {
     int tilesX = 0, tilesY = 0;
     int right = -1, bottom = -1;  // the repainted region, clipped to the page
     std::vector<unsigned long long> seen[3];
+    unsigned long long stamp[3] = {};  // each page's stamp when seen[page] was taken
     std::vector<unsigned char> damaged;
+    std::vector<unsigned char> rowDamaged;  // a tile row with any damaged tile
     bool composing = false;
     bool nested = false;  // a repaint was asked for while this frame was being painted
 };
@@ -82,9 +84,11 @@ void markBox(Composer& c, const detail::Box& b, int tile) {
     const int x0 = std::max(b.left, 0), y0 = std::max(b.top, 0);
     const int x1 = std::min(b.right, c.right), y1 = std::min(b.bottom, c.bottom);
     if (x0 > x1 || y0 > y1) return;
-    for (int ty = y0 / tile; ty <= y1 / tile; ++ty)
+    for (int ty = y0 / tile; ty <= y1 / tile; ++ty) {
         std::fill(c.damaged.begin() + ty * c.tilesX + x0 / tile,
                   c.damaged.begin() + ty * c.tilesX + x1 / tile + 1, 1);
+        c.rowDamaged[size_t(ty)] = 1;
+    }
 }
 
 // Calls of the two frames that differ: everything between their common head and tail.
@@ -107,12 +111,12 @@ void markChangedCalls(Composer& c, const detail::DrawList& before, const detail:
 template <typename F>
 void forEachRun(const Composer& c, const std::vector<unsigned char>& mask, int tile, F f) {
     for (int ty = 0; ty < c.tilesY; ++ty) {
+        if (!c.rowDamaged[size_t(ty)]) continue;
         const unsigned char* row = mask.data() + ty * c.tilesX;
         for (int tx = 0; tx < c.tilesX;) {
             if (!row[tx]) {
-                const void* next = std::memchr(row + tx, 1, size_t(c.tilesX - tx));
-                if (!next) break;
-                tx = int(static_cast<const unsigned char*>(next) - row);
+                ++tx;
+                continue;
             }
             const int start = tx;
             while (tx < c.tilesX && row[tx]) ++tx;
@@ -123,22 +127,49 @@ void forEachRun(const Composer& c, const std::vector<unsigned char>& mask, int t
     }
 }
 
-void rememberVersions(Composer& c) {
+// A first frame takes every page's tile versions as they are.
+void rememberAllVersions(Composer& c) {
     const size_t tiles = size_t(c.tilesX) * c.tilesY;
     for (int p = 0; p < 3; ++p) {
         const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-        c.seen[p].resize(tiles);
-        std::memcpy(c.seen[p].data(), v, tiles * sizeof *v);
+        c.seen[p].assign(v, v + tiles);
+        c.stamp[p] = pagestamp(p);
     }
 }
 
-// Tiles of page p written since the last frame. Most frames write none, and one block
-// comparison says so.
-void markWritten(Composer& c, int p, size_t tiles) {
+// Later frames write only damaged tiles of the composition and shown pages.
+void rememberDamagedVersions(Composer& c) {
+    for (int p : {screenTmp, screen_number}) {
+        const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
+        for (int ty = 0; ty < c.tilesY; ++ty) {
+            if (!c.rowDamaged[size_t(ty)]) continue;
+            const size_t row = size_t(ty) * c.tilesX;
+            for (int tx = 0; tx < c.tilesX; ++tx)
+                if (c.damaged[row + tx]) c.seen[p][row + tx] = v[row + tx];
+        }
+        c.stamp[p] = pagestamp(p);
+    }
+}
+
+// Tiles of page p written since the last frame, which are taken as seen now. Most frames
+// write none, and the page's stamp says so.
+void markWritten(Composer& c, int p) {
+    const unsigned long long stamp = pagestamp(p);
+    if (stamp == c.stamp[p]) return;
+    c.stamp[p] = stamp;
     const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-    if (std::memcmp(v, c.seen[p].data(), tiles * sizeof *v) == 0) return;
-    for (size_t k = 0; k < tiles; ++k)
-        if (v[k] != c.seen[p][k]) c.damaged[k] = 1;
+    unsigned long long* seen = c.seen[p].data();
+    const size_t rowBytes = sizeof *v * size_t(c.tilesX);
+    for (int ty = 0; ty < c.tilesY; ++ty) {
+        const size_t row = size_t(ty) * c.tilesX;
+        if (std::memcmp(v + row, seen + row, rowBytes) == 0) continue;
+        for (int tx = 0; tx < c.tilesX; ++tx) {
+            if (v[row + tx] == seen[row + tx]) continue;
+            seen[row + tx] = v[row + tx];
+            c.damaged[row + tx] = 1;
+            c.rowDamaged[size_t(ty)] = 1;
+        }
+    }
 }
 
 // The reference repaint: the whole region copied and every sprite painted, step by step.
@@ -189,10 +220,11 @@ void incrementalRepaint(int right, int bottom) {
 
     const size_t tiles = size_t(tx) * ty;
     c.damaged.assign(tiles, c.valid ? 0 : 1);
+    c.rowDamaged.assign(size_t(ty), c.valid ? 0 : 1);
     if (c.valid) {
         // Pages written since the last frame: imprints on the background, and anything
         // drawn on the composition page outside a repaint.
-        for (int p : {screenBG, screenTmp}) markWritten(c, p, tiles);
+        for (int p : {screenBG, screenTmp}) markWritten(c, p);
         markChangedCalls(c, before, now, tile);
     }
 
@@ -206,12 +238,15 @@ void incrementalRepaint(int right, int bottom) {
     });
 
     // The shown page takes every recomposed tile and any tile drawn on since the last frame.
-    if (c.valid) markWritten(c, screen_number, tiles);
+    if (c.valid) markWritten(c, screen_number);
     forEachRun(c, c.damaged, tile, [&](int x0, int y0, int x1, int y1) {
         copypagerect(screenTmp, screen_number, x0, y0, x1, y1);
     });
 
-    rememberVersions(c);
+    if (c.valid)
+        rememberDamagedVersions(c);
+    else
+        rememberAllVersions(c);
     c.last = 1 - c.last;
     c.valid = !c.nested;
     c.nested = false;
