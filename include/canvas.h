@@ -5,6 +5,9 @@
 // (white plus everything imprinted). A repaint copies the background to the composition
 // page, paints every registered visible sprite there in ascending z-index (ties in
 // registration order) and copies the finished frame to the shown page in one step.
+// In effect only: the sprites' drawing calls are recorded and compared with the last
+// frame's, and only tiles where calls, the background or a page drawn on directly changed
+// are recomposed and copied. Every frame comes out pixel for pixel the same.
 //
 // Any repaint, and COLOR(name), before the first initCanvas prints
 // "You must first call initCanvas before using any graphics features." on standard output,
