@@ -160,25 +160,37 @@ protected:
     }
 };
 
-// Every layout (x layout / y layout) on a one-unit interval, which keeps the runs short under
-// the sanitizers. Each run ends waiting on the main screen over the imprinted plot.
-TEST_F(IdenticalFrames, PlotsOverAnIntervalAcrossZero) {
-    expectIdenticalFrames(plotFunction("x", 0, 1), 3);     // across / across
-    expectIdenticalFrames(plotFunction("x+2", -1, 0), 3);  // across / upper
-    expectIdenticalFrames(plotFunction("x-2", 0, 1), 3);   // across / lower
+// Every layout on a one-unit interval, which keeps the runs short under the sanitizers, one
+// test each so that they run side by side. Each run ends waiting on the main screen over the
+// imprinted plot.
+struct LayoutCase {
+    const char* layout;  // x layout / y layout
+    const char* text;
+    int a, b;
+};
+
+class IdenticalFramesInLayout : public IdenticalFrames,
+                                public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(IdenticalFramesInLayout, Plot) {
+    const LayoutCase& c = GetParam();
+    SCOPED_TRACE(c.layout);
+    expectIdenticalFrames(plotFunction(c.text, c.a, c.b), 3);
 }
 
-TEST_F(IdenticalFrames, PlotsRightOfTheYAxis) {
-    expectIdenticalFrames(plotFunction("x-1", 1, 2), 3);  // right / across
-    expectIdenticalFrames(plotFunction("x", 1, 2), 3);    // right / upper
-    expectIdenticalFrames(plotFunction("0-x", 1, 2), 3);  // right / lower
-}
-
-TEST_F(IdenticalFrames, PlotsLeftOfTheYAxis) {
-    expectIdenticalFrames(plotFunction("x+1", -2, -1), 3);  // left / across
-    expectIdenticalFrames(plotFunction("x*x", -2, -1), 3);  // left / upper
-    expectIdenticalFrames(plotFunction("x", -2, -1), 3);    // left / lower
-}
+INSTANTIATE_TEST_SUITE_P(AllNine, IdenticalFramesInLayout,
+                         ::testing::Values(LayoutCase{"AcrossAcross", "x", 0, 1},
+                                           LayoutCase{"AcrossUpper", "x+2", -1, 0},
+                                           LayoutCase{"AcrossLower", "x-2", 0, 1},
+                                           LayoutCase{"RightAcross", "x-1", 1, 2},
+                                           LayoutCase{"RightUpper", "x", 1, 2},
+                                           LayoutCase{"RightLower", "0-x", 1, 2},
+                                           LayoutCase{"LeftAcross", "x+1", -2, -1},
+                                           LayoutCase{"LeftUpper", "x*x", -2, -1},
+                                           LayoutCase{"LeftLower", "x", -2, -1}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                             return std::string(param.param.layout);
+                         });
 
 TEST_F(IdenticalFrames, DerivativePlotsThenExit) {
     // The second plot lands on the imprint of the first, along the top rows (cos over
