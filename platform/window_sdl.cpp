@@ -345,9 +345,9 @@ public:
             std::lock_guard<std::mutex> lock(stopMutex_);
             stop_ = how;
         }
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+        // No wake-up event: SDL_PushEvent from this thread writes to the display connection
+        // and can reach a window the window thread is destroying (an X error ends the
+        // process). The window thread's wait times out every frame and sees the request.
         if (how == Stop::kClose) {
             thread_.join();
             return;
