@@ -309,12 +309,19 @@ int initCanvas(const char* window_title, int width, int height) {
         screen_height = height;
     }
 
-    setactivepage(screen_number);
-    unsigned size = imagesize(0, 0, screen_width, screen_height);
-    void* buf = imageFor(size);
-    getimage(0, 0, screen_width, screen_height, buf);
-    setactivepage(screenBG);
-    putimage(0, 0, buf, COPY_PUT);
+    // The cleared page becomes the background. The fast path copies page to page and never
+    // allocates the 2.9 MB copy buffer, which a short run would otherwise spend its time on.
+    if (referenceMode) {
+        setactivepage(screen_number);
+        unsigned size = imagesize(0, 0, screen_width, screen_height);
+        void* buf = imageFor(size);
+        getimage(0, 0, screen_width, screen_height, buf);
+        setactivepage(screenBG);
+        putimage(0, 0, buf, COPY_PUT);
+    } else {
+        copypagerect(screen_number, screenBG, 0, 0, screen_width, screen_height);
+        setactivepage(screenBG);
+    }
 
     setcolor(COLOR(0, 0, 0));
     curr_d = screen_number;
