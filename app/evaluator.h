@@ -1,4 +1,4 @@
-// The function language: the text typed by the user, read afresh at every evaluation.
+// The function language: the value at a point of the text the user typed.
 #pragma once
 
 // The function text as typed: at most 59 characters and the terminator.
@@ -7,7 +7,8 @@ extern char fun[60];
 extern int sel;
 
 // Value of the text in fun at x, or the sentinel -1000 when the text cannot be read.
-// x is only read. Every call reads the text from its first character.
+// x is only read. Every call evaluates the text as fun holds it then, from its first
+// character (a changed text is seen at once; the reading is cached while fun is unchanged).
 double valf(double& x);
 // 2 for the sentinel -1000, 1 for NaN or an infinity, 0 for a usable value.
 int checkvalue(double A);
