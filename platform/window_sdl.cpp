@@ -330,7 +330,7 @@ public:
         return error;
     }
 
-    // kClose closes the window, releases SDL and ends the thread (closegraph). kPark, at the
+    // kClose hides the window and ends the thread (closegraph). kPark, at the
     // exit of the process, only parks the thread where it touches nothing of the core: the
     // exit takes the window and the display connection with it, and SDL's teardown there
     // would only cost time (libX11 frees a lock while holding it, which ThreadSanitizer
@@ -403,8 +403,10 @@ private:
         if (stopRequested() == Stop::kPark) {
             park();
         }
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        // closegraph hides the window and leaves SDL as it is: its teardown under X can send
+        // an event to the window it is destroying, and the X error that follows ends the
+        // process. A later initwindow makes a new window on the same SDL.
+        SDL_HideWindow(window);
     }
 
     // Never returns: the process is exiting and ends the thread with it.
