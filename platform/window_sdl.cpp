@@ -407,6 +407,7 @@ private:
         // an event to the window it is destroying, and the X error that follows ends the
         // process. A later initwindow makes a new window on the same SDL.
         SDL_HideWindow(window);
+        SDL_TLSCleanup();  // what SDL keeps for this thread would outlive it
     }
 
     // Never returns: the process is exiting and ends the thread with it.
