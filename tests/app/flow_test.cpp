@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "console_redirect.h"
 #include "evaluator.h"
 #include "headless.h"
 #include "menu.h"
@@ -121,25 +122,16 @@ protected:
             o.pauses.push_back({ms, headless::nowMs(), headless::pixel(0, 400, 270)});
             if (onPause) onPause();
         });
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-        std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-        std::cin.clear();
-        try {
-            o.status = plotgraphMain();
-        } catch (const PressesExhausted&) {
-            o.exhausted = true;
-        } catch (...) {
-            std::cin.rdbuf(oldIn);
-            std::cout.rdbuf(oldOut);
-            throw;
+        {
+            ConsoleRedirect console(input);
+            try {
+                o.status = plotgraphMain();
+            } catch (const PressesExhausted&) {
+                o.exhausted = true;
+            }
+            o.transcript = console.transcript();
         }
-        std::cin.rdbuf(oldIn);
-        std::cout.rdbuf(oldOut);
-        std::cin.clear();
         headless::setDelayHook({});  // it refers to o
-        o.transcript = out.str();
         return o;
     }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "console_redirect.h"
 #include "headless.h"
 #include "menu.h"
 
@@ -91,25 +92,16 @@ Recording record(const Script& s, bool reference) {
         r.pauses.push_back(ms);
         r.frames.push_back(capture());
     });
-    std::istringstream in(s.input);
-    std::ostringstream out;
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::cin.clear();
-    try {
-        r.status = plotgraphMain();
-    } catch (const PressesExhausted&) {
-        r.status = 3;
-    } catch (...) {
-        std::cin.rdbuf(oldIn);
-        std::cout.rdbuf(oldOut);
-        throw;
+    {
+        ConsoleRedirect console(s.input);
+        try {
+            r.status = plotgraphMain();
+        } catch (const PressesExhausted&) {
+            r.status = 3;
+        }
+        r.transcript = console.transcript();
     }
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    std::cin.clear();
     r.frames.push_back(capture());  // what stays shown once the program has ended
-    r.transcript = out.str();
     canvas::closeCanvas();
     headless::reset();
     canvas::setReferenceRepaint(false);
