@@ -15,11 +15,8 @@ void calculator() {
             // The value line still follows, showing the value that is not a number.
             errorBox("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!");
             break;
-        case 2:
-            invalidSyntax();
-            return;
-        default:
-            break;
+        case 2: invalidSyntax(); return;
+        default: break;
     }
     resultAndClosing("Value of function at point : " + formatNumber(x0) +
                      "  is:  " + formatNumber(u));

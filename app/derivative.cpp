@@ -14,11 +14,8 @@ namespace {
 // since the caller stops at the first unusable value).
 bool usable(double value) {
     switch (checkvalue(value)) {
-        case 0:
-            return true;
-        case 1:
-            errorBox("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!");
-            return false;
+        case 0: return true;
+        case 1: errorBox("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"); return false;
         default:
             consoleLine("INVALID SYNTAX !!!");
             consoleEndLines(1);

@@ -26,8 +26,22 @@ constexpr int kFunSize = static_cast<int>(sizeof fun);
 
 // The elementary functions, in the order in which they are tried.
 enum FunctionId {
-    kSin, kCos, kTan, kLog, kExp, kSec, kCot, kCosec,
-    kSqrt, kSinh, kCosh, kTanh, kAbs, kAsin, kAcos, kAtan,
+    kSin,
+    kCos,
+    kTan,
+    kLog,
+    kExp,
+    kSec,
+    kCot,
+    kCosec,
+    kSqrt,
+    kSinh,
+    kCosh,
+    kTanh,
+    kAbs,
+    kAsin,
+    kAcos,
+    kAtan,
     kFunctionCount
 };
 
@@ -61,11 +75,11 @@ struct Function {
 };
 
 const Function kFunctions[] = {
-    {"sin", 3, true, kSin},      {"cos", 3, true, kCos},     {"tan", 3, true, kTan},
-    {"log", 3, true, kLog},      {"exp", 3, true, kExp},     {"sec", 3, false, kSec},
-    {"cot", 3, false, kCot},     {"cosec", 5, false, kCosec}, {"sqrt", 4, false, kSqrt},
-    {"sinh", 4, true, kSinh},    {"cosh", 4, true, kCosh},   {"tanh", 4, true, kTanh},
-    {"abs", 3, false, kAbs},     {"asin", 4, false, kAsin},  {"acos", 4, false, kAcos},
+    {"sin", 3, true, kSin},    {"cos", 3, true, kCos},      {"tan", 3, true, kTan},
+    {"log", 3, true, kLog},    {"exp", 3, true, kExp},      {"sec", 3, false, kSec},
+    {"cot", 3, false, kCot},   {"cosec", 5, false, kCosec}, {"sqrt", 4, false, kSqrt},
+    {"sinh", 4, true, kSinh},  {"cosh", 4, true, kCosh},    {"tanh", 4, true, kTanh},
+    {"abs", 3, false, kAbs},   {"asin", 4, false, kAsin},   {"acos", 4, false, kAcos},
     {"atan", 4, false, kAtan},
 };
 static_assert(sizeof kFunctions / sizeof kFunctions[0] == kFunctionCount, "one row per function");
@@ -235,10 +249,10 @@ struct Node {
 enum Opcode : std::uint8_t {
     kEnd,
     kPush,
-    kLeafOps,                                      // + 4 * (0 load | 1 + 2 - 3 * 4 /) + kind
-    kPopOps = kLeafOps + 5 * kPlainLeafKinds,      // + operator
-    kFunctionOps = kPopOps + 4,                    // + 16 * (0 load | 1..4 operator) + function
-    kApply = kFunctionOps + 5 * kFunctionCount,    // + function
+    kLeafOps,                                    // + 4 * (0 load | 1 + 2 - 3 * 4 /) + kind
+    kPopOps = kLeafOps + 5 * kPlainLeafKinds,    // + operator
+    kFunctionOps = kPopOps + 4,                  // + 16 * (0 load | 1..4 operator) + function
+    kApply = kFunctionOps + 5 * kFunctionCount,  // + function
     kOpcodeCount = kApply + kFunctionCount
 };
 static_assert(kOpcodeCount <= 256, "opcodes fit a byte");
@@ -264,7 +278,8 @@ struct Program {
 };
 
 // fun starts out all zeros, the empty text, which cannot be read.
-Program program = {{}, false, false, 0, {{kLeafOps + kConstLeaf, 0, 0, kSentinel}, {kEnd, 0, 0, 0}}};
+Program program = {
+    {}, false, false, 0, {{kLeafOps + kConstLeaf, 0, 0, kSentinel}, {kEnd, 0, 0, 0}}};
 
 // Turns a text into a program. The tree is built by the reader's own steps: the same tests in
 // the same order, the same failures, the same writes of n.
@@ -298,8 +313,8 @@ private:
     }
 
     int leaf(LeafKind kind, int function, double constant) {
-        return node({kLeaf, kind, static_cast<std::uint8_t>(function), 0, p_.lastN, constant, -1,
-                     -1});
+        return node(
+            {kLeaf, kind, static_cast<std::uint8_t>(function), 0, p_.lastN, constant, -1, -1});
     }
 
     void setExponent(char e) {
@@ -347,9 +362,9 @@ private:
         }
         --open_;
         const bool ofX = nodes_[a].kind == kLeaf && nodes_[a].leaf == kXLeaf;
-        const int z = ofX ? leaf(kFunctionOfXLeaf, f.id, 0)
-                          : node({kApplyNode, kConstLeaf, static_cast<std::uint8_t>(f.id), 0, 0,
-                                  0, a, -1});
+        const int z =
+            ofX ? leaf(kFunctionOfXLeaf, f.id, 0)
+                : node({kApplyNode, kConstLeaf, static_cast<std::uint8_t>(f.id), 0, 0, 0, a, -1});
         result = follow(z, pos_ + 1);
         return true;
     }
@@ -422,12 +437,14 @@ private:
 
 // Load a leaf, or combine it as the term with the accumulator as the rest, for each operator;
 // the groups of the leaf's opcodes are step apart.
-#define PLOTGRAPH_LEAF_CASES(first, step, value)                       \
-    case (first): acc = (value); break;                                \
+#define PLOTGRAPH_LEAF_CASES(first, step, value)                        \
+    case (first): acc = (value); break;                                 \
     case (first) + 1 * (step): acc = combine('+', (value), acc); break; \
     case (first) + 2 * (step): acc = combine('-', (value), acc); break; \
     case (first) + 3 * (step): acc = combine('*', (value), acc); break; \
-    case (first) + 4 * (step): acc = combine('/', (value), acc); break;
+    case (first) + 4 * (step):                                          \
+        acc = combine('/', (value), acc);                               \
+        break;
 
 #define PLOTGRAPH_FUNCTION_CASES(id)                                                  \
     PLOTGRAPH_LEAF_CASES(kFunctionOps + (id), kFunctionCount, applyFunction((id), x)) \
@@ -444,28 +461,30 @@ double run(const Instruction* code, double x) {
             case kPopOps + 0: acc = combine('+', acc, stack[--depth]); break;
             case kPopOps + 1: acc = combine('-', acc, stack[--depth]); break;
             case kPopOps + 2: acc = combine('*', acc, stack[--depth]); break;
-            case kPopOps + 3: acc = combine('/', acc, stack[--depth]); break;
-            PLOTGRAPH_LEAF_CASES(kLeafOps + kConstLeaf, kPlainLeafKinds, in->constant)
-            PLOTGRAPH_LEAF_CASES(kLeafOps + kXLeaf, kPlainLeafKinds, x)
-            PLOTGRAPH_LEAF_CASES(kLeafOps + kPowXLeaf, kPlainLeafKinds, mult(x, in->exponent))
-            PLOTGRAPH_LEAF_CASES(kLeafOps + kPowFormLeaf, kPlainLeafKinds,
-                                 mult(applyFunction(in->function, x), in->exponent))
-            PLOTGRAPH_FUNCTION_CASES(kSin)
-            PLOTGRAPH_FUNCTION_CASES(kCos)
-            PLOTGRAPH_FUNCTION_CASES(kTan)
-            PLOTGRAPH_FUNCTION_CASES(kLog)
-            PLOTGRAPH_FUNCTION_CASES(kExp)
-            PLOTGRAPH_FUNCTION_CASES(kSec)
-            PLOTGRAPH_FUNCTION_CASES(kCot)
-            PLOTGRAPH_FUNCTION_CASES(kCosec)
-            PLOTGRAPH_FUNCTION_CASES(kSqrt)
-            PLOTGRAPH_FUNCTION_CASES(kSinh)
-            PLOTGRAPH_FUNCTION_CASES(kCosh)
-            PLOTGRAPH_FUNCTION_CASES(kTanh)
-            PLOTGRAPH_FUNCTION_CASES(kAbs)
-            PLOTGRAPH_FUNCTION_CASES(kAsin)
-            PLOTGRAPH_FUNCTION_CASES(kAcos)
-            PLOTGRAPH_FUNCTION_CASES(kAtan)
+            case kPopOps + 3:
+                acc = combine('/', acc, stack[--depth]);
+                break;
+                PLOTGRAPH_LEAF_CASES(kLeafOps + kConstLeaf, kPlainLeafKinds, in->constant)
+                PLOTGRAPH_LEAF_CASES(kLeafOps + kXLeaf, kPlainLeafKinds, x)
+                PLOTGRAPH_LEAF_CASES(kLeafOps + kPowXLeaf, kPlainLeafKinds, mult(x, in->exponent))
+                PLOTGRAPH_LEAF_CASES(kLeafOps + kPowFormLeaf, kPlainLeafKinds,
+                                     mult(applyFunction(in->function, x), in->exponent))
+                PLOTGRAPH_FUNCTION_CASES(kSin)
+                PLOTGRAPH_FUNCTION_CASES(kCos)
+                PLOTGRAPH_FUNCTION_CASES(kTan)
+                PLOTGRAPH_FUNCTION_CASES(kLog)
+                PLOTGRAPH_FUNCTION_CASES(kExp)
+                PLOTGRAPH_FUNCTION_CASES(kSec)
+                PLOTGRAPH_FUNCTION_CASES(kCot)
+                PLOTGRAPH_FUNCTION_CASES(kCosec)
+                PLOTGRAPH_FUNCTION_CASES(kSqrt)
+                PLOTGRAPH_FUNCTION_CASES(kSinh)
+                PLOTGRAPH_FUNCTION_CASES(kCosh)
+                PLOTGRAPH_FUNCTION_CASES(kTanh)
+                PLOTGRAPH_FUNCTION_CASES(kAbs)
+                PLOTGRAPH_FUNCTION_CASES(kAsin)
+                PLOTGRAPH_FUNCTION_CASES(kAcos)
+                PLOTGRAPH_FUNCTION_CASES(kAtan)
             default: return kSentinel;  // not emitted
         }
     }
@@ -496,11 +515,10 @@ std::uint64_t wordAt(const char* text, int k) {
 // no branch per word; cheaper than a call to memcmp or than finding the terminator.
 bool sameText(const char* a, const char* b) {
     static_assert(kFunSize == 60, "eight words cover the array");
-    const std::uint64_t diff =
-        (wordAt(a, 0) ^ wordAt(b, 0)) | (wordAt(a, 8) ^ wordAt(b, 8)) |
-        (wordAt(a, 16) ^ wordAt(b, 16)) | (wordAt(a, 24) ^ wordAt(b, 24)) |
-        (wordAt(a, 32) ^ wordAt(b, 32)) | (wordAt(a, 40) ^ wordAt(b, 40)) |
-        (wordAt(a, 48) ^ wordAt(b, 48)) | (wordAt(a, 52) ^ wordAt(b, 52));
+    const std::uint64_t diff = (wordAt(a, 0) ^ wordAt(b, 0)) | (wordAt(a, 8) ^ wordAt(b, 8)) |
+                               (wordAt(a, 16) ^ wordAt(b, 16)) | (wordAt(a, 24) ^ wordAt(b, 24)) |
+                               (wordAt(a, 32) ^ wordAt(b, 32)) | (wordAt(a, 40) ^ wordAt(b, 40)) |
+                               (wordAt(a, 48) ^ wordAt(b, 48)) | (wordAt(a, 52) ^ wordAt(b, 52));
     return diff == 0;
 }
 

@@ -50,14 +50,9 @@ void invalidSyntax() {
 
 bool usableValue(double v, const char* domainMessage) {
     switch (checkvalue(v)) {
-        case 0:
-            return true;
-        case 1:
-            errorBox(domainMessage);
-            return false;
-        default:
-            invalidSyntax();
-            return false;
+        case 0: return true;
+        case 1: errorBox(domainMessage); return false;
+        default: invalidSyntax(); return false;
     }
 }
 

@@ -4,7 +4,6 @@
 // divided by muparser's, "reference_x_muparser" the reference reader's, and "x_reference"
 // valf's time divided by the reference reader's.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cmath>

@@ -39,9 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char before[sizeof fun];
     std::memcpy(before, fun, sizeof fun);
 
-    const double points[] = {0.0,    -0.0, -1.0, 0.5, 3.0, -10.0, 1e300, -1e300, 1e-310,
+    const double points[] = {0.0,
+                             -0.0,
+                             -1.0,
+                             0.5,
+                             3.0,
+                             -10.0,
+                             1e300,
+                             -1e300,
+                             1e-310,
                              std::numeric_limits<double>::quiet_NaN(),
-                             fromBits(0xfff8000000000123ull), fromBits(0x7ff0000000000001ull),
+                             fromBits(0xfff8000000000123ull),
+                             fromBits(0x7ff0000000000001ull),
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()};
     for (double point : points) {

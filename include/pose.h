@@ -25,8 +25,12 @@ public:
     Pose(double dx, double dy) : a11(1), a12(0), a13(dx), a21(0), a22(1), a23(dy) {}
     // Rotation by theta radians about (0, 0).
     explicit Pose(double theta)
-        : a11(std::cos(theta)), a12(-std::sin(theta)), a13(0),
-          a21(std::sin(theta)), a22(std::cos(theta)), a23(0) {}
+        : a11(std::cos(theta)),
+          a12(-std::sin(theta)),
+          a13(0),
+          a21(std::sin(theta)),
+          a22(std::cos(theta)),
+          a23(0) {}
     // Uniform scaling about (0, 0); the flag only selects this constructor. Only a real
     // bool selects it, so Pose(10, 20) stays a translation instead of being ambiguous.
     template <class Flag, std::enable_if_t<std::is_same<Flag, bool>::value, int> = 0>
@@ -77,9 +81,7 @@ public:
         a21 *= r;
         a22 *= r;
     }
-    void print() const {
-        std::printf("[%g %g %g; %g %g %g]\n", a11, a12, a13, a21, a22, a23);
-    }
+    void print() const { std::printf("[%g %g %g; %g %g %g]\n", a11, a12, a13, a21, a22, a23); }
 
 private:
     static int16_t toPixel(double v) {

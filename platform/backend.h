@@ -34,8 +34,8 @@ struct PageAllocator {
         const size_t bytes = n * sizeof(T);
         if (bytes < kHuge / 2) return std::allocator<T>().allocate(n);
         const size_t size = roundUp(bytes);
-        void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* raw =
+            mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED) throw std::bad_alloc();
         // Keep only the aligned middle of the mapping.
         const uintptr_t start = reinterpret_cast<uintptr_t>(raw);

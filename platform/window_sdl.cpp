@@ -196,16 +196,11 @@ private:
 int keyCode(SDL_Keycode key) {
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return '\r';
-        case SDLK_BACKSPACE:
-            return '\b';
-        case SDLK_TAB:
-            return '\t';
-        case SDLK_ESCAPE:
-            return 27;
-        default:
-            return 0;
+        case SDLK_KP_ENTER: return '\r';
+        case SDLK_BACKSPACE: return '\b';
+        case SDLK_TAB: return '\t';
+        case SDLK_ESCAPE: return 27;
+        default: return 0;
     }
 }
 
@@ -220,18 +215,14 @@ void deliverText(const char* text) {
 
 void handleWindowEvent(const SDL_WindowEvent& e, Presenter& presenter) {
     switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            endProgram();
+        case SDL_WINDOWEVENT_CLOSE: endProgram();
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            presenter.exposed();
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: presenter.exposed(); break;
+        default: break;
     }
 }
 
@@ -244,11 +235,8 @@ void deliverPointer(int kind, int x, int y, const SDL_Point& size) {
 
 void handleEvent(const SDL_Event& e, Presenter& presenter, const SDL_Point& size) {
     switch (e.type) {
-        case SDL_QUIT:
-            endProgram();
-        case SDL_WINDOWEVENT:
-            handleWindowEvent(e.window, presenter);
-            break;
+        case SDL_QUIT: endProgram();
+        case SDL_WINDOWEVENT: handleWindowEvent(e.window, presenter); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 deliverPointer(WM_LBUTTONDOWN, e.button.x, e.button.y, size);
@@ -259,19 +247,14 @@ void handleEvent(const SDL_Event& e, Presenter& presenter, const SDL_Point& size
                 deliverPointer(WM_LBUTTONUP, e.button.x, e.button.y, size);
             }
             break;
-        case SDL_MOUSEMOTION:
-            deliverPointer(WM_MOUSEMOVE, e.motion.x, e.motion.y, size);
-            break;
-        case SDL_TEXTINPUT:
-            deliverText(e.text.text);
-            break;
+        case SDL_MOUSEMOTION: deliverPointer(WM_MOUSEMOVE, e.motion.x, e.motion.y, size); break;
+        case SDL_TEXTINPUT: deliverText(e.text.text); break;
         case SDL_KEYDOWN:
             if (int code = keyCode(e.key.keysym.sym)) {
                 surface::deliverKey(code);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

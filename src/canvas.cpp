@@ -96,8 +96,7 @@ void markChangedCalls(Composer& c, const detail::DrawList& before, const detail:
                       int tile) {
     const size_t nb = before.ops.size(), nn = now.ops.size();
     size_t head = 0;
-    while (head < nb && head < nn &&
-           detail::sameOp(before, before.ops[head], now, now.ops[head]))
+    while (head < nb && head < nn && detail::sameOp(before, before.ops[head], now, now.ops[head]))
         ++head;
     size_t tail = 0;
     while (tail < nb - head && tail < nn - head &&
@@ -122,7 +121,8 @@ void forEachRun(const Composer& c, const std::vector<unsigned char>& mask, int t
             while (tx < c.tilesX && row[tx]) ++tx;
             const int top = ty * tile;
             if (top > c.bottom || start * tile > c.right) continue;
-            f(start * tile, top, std::min(tx * tile - 1, c.right), std::min(top + tile - 1, c.bottom));
+            f(start * tile, top, std::min(tx * tile - 1, c.right),
+              std::min(top + tile - 1, c.bottom));
         }
     }
 }

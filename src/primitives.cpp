@@ -74,8 +74,7 @@ detail::Box boxFor(const detail::DrawList& list, const detail::DrawOp& op) {
             return boxOf(int64_t(std::min(op.a, op.c)) - t, int64_t(std::min(op.b, op.d)) - t,
                          int64_t(std::max(op.a, op.c)) + t, int64_t(std::max(op.b, op.d)) + t);
         }
-        case DrawOp::kPoint:
-            return boxOf(op.a, op.b, op.a, op.b);
+        case DrawOp::kPoint: return boxOf(op.a, op.b, op.a, op.b);
         case DrawOp::kCircle: {
             const int64_t r = op.fill ? op.c / 2 : op.c;
             if (r < 0) return detail::Box{};

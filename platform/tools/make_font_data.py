@@ -72,6 +72,7 @@ def main():
     out.write("constexpr int kFirstChar = 32;\nconstexpr int kLastChar = 126;\n")
     out.write("constexpr int kPlaceholder = kLastChar - kFirstChar + 1;  // index of the box glyph\n\n")
     out.write("// One row per byte, top row first; bit 7 is the leftmost pixel.\n")
+    out.write("// clang-format off\n")
     out.write("constexpr uint8_t kGlyphs[kPlaceholder + 1][kGlyphHeight] = {\n")
     for code in range(32, 127):
         if code not in mapping:
@@ -79,7 +80,7 @@ def main():
         rows = glyphs[mapping[code]]
         out.write("    {%s},  // %r\n" % (", ".join("0x%02X" % b for b in rows), chr(code)))
     out.write("    {%s},  // placeholder\n" % ", ".join("0x%02X" % b for b in placeholder))
-    out.write("};\n\n}  // namespace font\n")
+    out.write("};\n// clang-format on\n\n}  // namespace font\n")
 
 
 if __name__ == "__main__":

@@ -92,10 +92,7 @@ TEST_F(Derivative, PointOutsideTheDomainShowsOneBox) {
         {"log(x)", 0.5},   // the first left-hand step is log(-0.5)
         {"1/x", 0.0},      // infinite at the point itself: no step at all
         {"sqrt(x)", 0.0},  // right side runs down to a step of 0, then sqrt(-1) on the left
-        {"x", kNaN},
-        {"x", kInf},
-        {"x^2", 1e300},
-        {"log(x)", -1.0},
+        {"x", kNaN},      {"x", kInf}, {"x^2", 1e300}, {"log(x)", -1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));

@@ -34,8 +34,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(EvaluatorAllocation, NoEvaluationAllocates) {
-    const char* texts[] = {"7", "x^2*x+1", "sin(x)*cos(x)+exp(x)^2-sqrt(1+x*x)", "sin(x",
-                           "x+2x", "", "cosec(tanh(x)^3)/x"};
+    const char* texts[] = {
+        "7", "x^2*x+1",           "sin(x)*cos(x)+exp(x)^2-sqrt(1+x*x)", "sin(x", "x+2x",
+        "",  "cosec(tanh(x)^3)/x"};
     // The counter itself works.
     counting = true;
     int* volatile probe = new int(1);

@@ -37,12 +37,33 @@ std::string bitsOf(double d) {
 // Points where the arithmetic is at its edges: signed zeros, a subnormal, huge values,
 // infinities, and NaNs of both signs with several payloads, a signalling one included.
 const double kPoints[] = {
-    0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.0, 3.0, -10.0, 0.1, 1.5707963267948966, 710.0, -745.5,
-    1e-310, -1e-310, 1e300, -1e300, DBL_MAX, -DBL_MAX,
-    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-    fromBits(0x7ff8000000000000ull), fromBits(0xfff8000000000000ull),
-    fromBits(0x7ff8000000000123ull), fromBits(0xfff80000deadbeefull),
-    fromBits(0x7ff0000000000001ull), fromBits(0xfff4000000000abcull),
+    0.0,
+    -0.0,
+    0.5,
+    -0.5,
+    1.0,
+    -1.0,
+    2.0,
+    3.0,
+    -10.0,
+    0.1,
+    1.5707963267948966,
+    710.0,
+    -745.5,
+    1e-310,
+    -1e-310,
+    1e300,
+    -1e300,
+    DBL_MAX,
+    -DBL_MAX,
+    std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(),
+    fromBits(0x7ff8000000000000ull),
+    fromBits(0xfff8000000000000ull),
+    fromBits(0x7ff8000000000123ull),
+    fromBits(0xfff80000deadbeefull),
+    fromBits(0x7ff0000000000001ull),
+    fromBits(0xfff4000000000abcull),
 };
 
 // The text as the console leaves it: written over what an earlier text left in fun.
@@ -79,24 +100,122 @@ bool sameOnEveryPoint(const std::string& label) {
 
 TEST(EvaluatorDifferential, TrickyTexts) {
     const char* texts[] = {
-        "", "7", "x", "x^0", "x^9", "x^a", "x^/", "x^ ", "x^", "x^\x7f", "x^\xff", "10", "3.5",
-        "-x", " x", "x ", "X", "pi", "e", "ln(x)", "(x)", "2x", "x2", "xx", "x^10",
-        "2*x+1", "x-1+x", "8/x/2", "x^2*x+1", "x/2*x", "x-x-x", "1+x^3", "x^3",
-        "sin(x)", "cos(x)", "tan(x)", "log(x)", "exp(x)", "sec(x)", "cot(x)", "cosec(x)",
-        "sqrt(x)", "sinh(x)", "cosh(x)", "tanh(x)", "abs(x)", "asin(x)", "acos(x)", "atan(x)",
-        "sin(x)^2", "cos(x)^3", "tan(x)^0", "log(x)^2", "exp(x)^9", "sinh(x)^2", "cosh(x)^a",
-        "tanh(x)^3", "sec(x)^2", "sqrt(x)^2", "sin(2*x)^2", "sin(x)^2+cos(x)^2",
-        "sin(x)*cos(x)", "sqrt(1+x*x)", "sin(cos(x)+x)", "sin(cos(x))", "sin(x+1)", "sin(2)",
-        "sin(x^2)", "sqrt(sin(x)^2)", "exp(cosh(x)^2)*2", "log(x^2+1)-1",
-        "sin(x)y", "sin(2x)", "sin(-x)", "x+2x", "x+sin(x)y", "x+", "x*", "x-", "x/",
-        "sin(", "sin(x+", "sin(x", "x+sin(x", "2*cos(x", "sin(cos(x)", "x)", "7)", "x^2)",
-        "sin(x))", "sin(x)^2)", "sin(x)+1)", "sin()", "sinx", "sin (x)", "cosec(tanh(x)^3)/x",
+        "",
+        "7",
+        "x",
+        "x^0",
+        "x^9",
+        "x^a",
+        "x^/",
+        "x^ ",
+        "x^",
+        "x^\x7f",
+        "x^\xff",
+        "10",
+        "3.5",
+        "-x",
+        " x",
+        "x ",
+        "X",
+        "pi",
+        "e",
+        "ln(x)",
+        "(x)",
+        "2x",
+        "x2",
+        "xx",
+        "x^10",
+        "2*x+1",
+        "x-1+x",
+        "8/x/2",
+        "x^2*x+1",
+        "x/2*x",
+        "x-x-x",
+        "1+x^3",
+        "x^3",
+        "sin(x)",
+        "cos(x)",
+        "tan(x)",
+        "log(x)",
+        "exp(x)",
+        "sec(x)",
+        "cot(x)",
+        "cosec(x)",
+        "sqrt(x)",
+        "sinh(x)",
+        "cosh(x)",
+        "tanh(x)",
+        "abs(x)",
+        "asin(x)",
+        "acos(x)",
+        "atan(x)",
+        "sin(x)^2",
+        "cos(x)^3",
+        "tan(x)^0",
+        "log(x)^2",
+        "exp(x)^9",
+        "sinh(x)^2",
+        "cosh(x)^a",
+        "tanh(x)^3",
+        "sec(x)^2",
+        "sqrt(x)^2",
+        "sin(2*x)^2",
+        "sin(x)^2+cos(x)^2",
+        "sin(x)*cos(x)",
+        "sqrt(1+x*x)",
+        "sin(cos(x)+x)",
+        "sin(cos(x))",
+        "sin(x+1)",
+        "sin(2)",
+        "sin(x^2)",
+        "sqrt(sin(x)^2)",
+        "exp(cosh(x)^2)*2",
+        "log(x^2+1)-1",
+        "sin(x)y",
+        "sin(2x)",
+        "sin(-x)",
+        "x+2x",
+        "x+sin(x)y",
+        "x+",
+        "x*",
+        "x-",
+        "x/",
+        "sin(",
+        "sin(x+",
+        "sin(x",
+        "x+sin(x",
+        "2*cos(x",
+        "sin(cos(x)",
+        "x)",
+        "7)",
+        "x^2)",
+        "sin(x))",
+        "sin(x)^2)",
+        "sin(x)+1)",
+        "sin()",
+        "sinx",
+        "sin (x)",
+        "cosec(tanh(x)^3)/x",
         // NaNs of different signs meeting in one operator: the order of the operands decides
-        "x*abs(x)", "abs(x)*x", "x+abs(x)", "abs(x)-x", "x/abs(x)", "abs(x)/x",
-        "log(x)*abs(log(x))", "abs(log(x))*log(x)", "abs(log(x))+log(x)",
-        "sqrt(x)-abs(sqrt(x))", "abs(asin(x))/asin(x)", "x-x*abs(x-x)", "abs(x-x)*(x-x)",
-        "abs(x-x)*sin(x-x)", "sin(x-x)+abs(x-x)", "abs(x)*abs(x)*x", "0/x*abs(0/x)",
-        "abs(0/x)+0/x", "exp(x)-exp(x)*abs(exp(x)-exp(x))",
+        "x*abs(x)",
+        "abs(x)*x",
+        "x+abs(x)",
+        "abs(x)-x",
+        "x/abs(x)",
+        "abs(x)/x",
+        "log(x)*abs(log(x))",
+        "abs(log(x))*log(x)",
+        "abs(log(x))+log(x)",
+        "sqrt(x)-abs(sqrt(x))",
+        "abs(asin(x))/asin(x)",
+        "x-x*abs(x-x)",
+        "abs(x-x)*(x-x)",
+        "abs(x-x)*sin(x-x)",
+        "sin(x-x)+abs(x-x)",
+        "abs(x)*abs(x)*x",
+        "0/x*abs(0/x)",
+        "abs(0/x)+0/x",
+        "exp(x)-exp(x)*abs(exp(x)-exp(x))",
         // deep nesting and long chains
         "sin(sin(sin(sin(sin(sin(sin(sin(sin(sin(sin(x)))))))))))",
         "abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(abs(x)))))))))))))",
@@ -156,11 +275,10 @@ private:
     }
 
     std::string term(int depth) {
-        static const char* kNames[] = {"sin", "cos", "tan", "log", "exp", "sec", "cot", "cosec",
-                                       "sqrt", "sinh", "cosh", "tanh", "abs", "asin", "acos",
-                                       "atan"};
-        static const char* kPowered[] = {"sin", "cos", "tan", "log", "exp", "sinh", "cosh",
-                                         "tanh"};
+        static const char* kNames[] = {"sin", "cos",   "tan",  "log",  "exp",  "sec",
+                                       "cot", "cosec", "sqrt", "sinh", "cosh", "tanh",
+                                       "abs", "asin",  "acos", "atan"};
+        static const char* kPowered[] = {"sin", "cos", "tan", "log", "exp", "sinh", "cosh", "tanh"};
         switch (below(depth < 3 ? 6 : 3)) {
             case 0: return std::string(1, digit());
             case 1: return "x";
@@ -177,8 +295,12 @@ private:
             const char c = kAlphabet[below(sizeof kAlphabet - 1)];
             switch (below(3)) {
                 case 0: s.insert(s.begin() + static_cast<long>(at), c); break;
-                case 1: if (!s.empty()) s.erase(at, 1); break;
-                default: if (!s.empty()) s[at] = c; break;
+                case 1:
+                    if (!s.empty()) s.erase(at, 1);
+                    break;
+                default:
+                    if (!s.empty()) s[at] = c;
+                    break;
             }
         }
         return s;
@@ -186,9 +308,10 @@ private:
 
     std::string soup() {
         static const char* kPieces[] = {
-            "sin(", "cos(", "tan(", "log(", "exp(", "sec(", "cot(", "cosec(", "sqrt(", "sinh(",
-            "cosh(", "tanh(", "abs(", "asin(", "acos(", "atan(", "(x)^", "x", "x", "x^", ")",
-            ")", "(", "*", "+", "-", "/", "0", "1", "2", "7", "9", "^", "sin", "s", "(x)", "x)"};
+            "sin(",  "cos(",  "tan(", "log(",  "exp(",  "sec(",  "cot(", "cosec(", "sqrt(", "sinh(",
+            "cosh(", "tanh(", "abs(", "asin(", "acos(", "atan(", "(x)^", "x",      "x",     "x^",
+            ")",     ")",     "(",    "*",     "+",     "-",     "/",    "0",      "1",     "2",
+            "7",     "9",     "^",    "sin",   "s",     "(x)",   "x)"};
         std::string s;
         for (unsigned count = 1 + below(14); count > 0; --count) {
             if (below(30) == 0) {
@@ -229,11 +352,11 @@ TEST(EvaluatorCompiled, EveryChangeOfTheTextIsSeen) {
     };
     const Step steps[] = {
         {"x", 3.0, 3},
-        {"7", 3.0, 7},           // same length
-        {"x+1", 3.0, 4},         // longer
-        {"x+2", 3.0, 5},         // last character only
-        {"x", 3.0, 3},           // shorter: the old "+2" stays after the terminator
-        {"x+2", 3.0, 5},         // the old text again
+        {"7", 3.0, 7},    // same length
+        {"x+1", 3.0, 4},  // longer
+        {"x+2", 3.0, 5},  // last character only
+        {"x", 3.0, 3},    // shorter: the old "+2" stays after the terminator
+        {"x+2", 3.0, 5},  // the old text again
         {"sin(x)", 0.0, 0},
         {"sin(x)^2", 2.0, std::sin(2.0) * std::sin(2.0)},
         {"sin(x)", 2.0, std::sin(2.0)},

@@ -68,28 +68,29 @@ void walkClose(const Case* cases, size_t count) {
 
 TEST(Evaluator, SimpleTermsReadAsOneCharacterEach) {
     const Case cases[] = {
-        {"7", 123.0, 7},
-        {"0", 5.0, 0},
-        {"9", -1.0, 9},
-        {"x", 2.5, 2.5},
-        {"x", -0.0, -0.0},
-        {"x^0", 0.0, 1},  // 0 to the power 0 is 1
-        {"x^1", -3.0, -3},
-        {"x^2", -3.0, 9},
-        {"x^9", 2.0, 512},
-        {"x^a", 2.0, 562949953421312.0},  // 'a' - '0' = 49
-        {"x^/", 2.0, 1},                  // '/' - '0' = -1: no multiplication
-        {"x^ ", 2.0, 1},                  // the exponent is any character, a blank included
+        {"7", 123.0, 7},   {"0", 5.0, 0},
+        {"9", -1.0, 9},    {"x", 2.5, 2.5},
+        {"x", -0.0, -0.0}, {"x^0", 0.0, 1},  // 0 to the power 0 is 1
+        {"x^1", -3.0, -3}, {"x^2", -3.0, 9},
+        {"x^9", 2.0, 512}, {"x^a", 2.0, 562949953421312.0},  // 'a' - '0' = 49
+        {"x^/", 2.0, 1},                                     // '/' - '0' = -1: no multiplication
+        {"x^ ", 2.0, 1},  // the exponent is any character, a blank included
     };
     walkExact(cases, std::size(cases));
 }
 
 TEST(Evaluator, OperatorsGroupFromTheRightWithoutPrecedence) {
     const Case cases[] = {
-        {"2*x+1", 3.0, 8},   {"x-1+x", 5.0, -1},     {"8/x/2", 2.0, 8},
-        {"x^2*x+1", 3.0, 36}, {"x/2*x", 3.0, 0.5},   {"x-x-x", 5.0, 5},
-        {"1+2*3-4/2", 0.0, 1 + 2 * (3 - 4.0 / 2)},  {"x*x*x", -2.0, -8},
-        {"9-x^2", 3.0, 0},   {"1+x^3", -10.0, -999},  // -1000 inside a text is no failure
+        {"2*x+1", 3.0, 8},
+        {"x-1+x", 5.0, -1},
+        {"8/x/2", 2.0, 8},
+        {"x^2*x+1", 3.0, 36},
+        {"x/2*x", 3.0, 0.5},
+        {"x-x-x", 5.0, 5},
+        {"1+2*3-4/2", 0.0, 1 + 2 * (3 - 4.0 / 2)},
+        {"x*x*x", -2.0, -8},
+        {"9-x^2", 3.0, 0},
+        {"1+x^3", -10.0, -999},  // -1000 inside a text is no failure
     };
     walkExact(cases, std::size(cases));
 }
@@ -97,14 +98,22 @@ TEST(Evaluator, OperatorsGroupFromTheRightWithoutPrecedence) {
 TEST(Evaluator, EveryFunctionInPlainForm) {
     const double a = 0.5;
     const Case cases[] = {
-        {"sin(x)", a, std::sin(a)},        {"cos(x)", a, std::cos(a)},
-        {"tan(x)", a, std::tan(a)},        {"log(x)", a, std::log(a)},
-        {"exp(x)", a, std::exp(a)},        {"sec(x)", a, 1 / std::cos(a)},
-        {"cot(x)", a, 1 / std::tan(a)},    {"cosec(x)", a, 1 / std::sin(a)},
-        {"sqrt(x)", a, std::sqrt(a)},      {"sinh(x)", a, std::sinh(a)},
-        {"cosh(x)", a, std::cosh(a)},      {"tanh(x)", a, std::tanh(a)},
-        {"abs(x)", -a, a},                 {"asin(x)", a, std::asin(a)},
-        {"acos(x)", a, std::acos(a)},      {"atan(x)", a, std::atan(a)},
+        {"sin(x)", a, std::sin(a)},
+        {"cos(x)", a, std::cos(a)},
+        {"tan(x)", a, std::tan(a)},
+        {"log(x)", a, std::log(a)},
+        {"exp(x)", a, std::exp(a)},
+        {"sec(x)", a, 1 / std::cos(a)},
+        {"cot(x)", a, 1 / std::tan(a)},
+        {"cosec(x)", a, 1 / std::sin(a)},
+        {"sqrt(x)", a, std::sqrt(a)},
+        {"sinh(x)", a, std::sinh(a)},
+        {"cosh(x)", a, std::cosh(a)},
+        {"tanh(x)", a, std::tanh(a)},
+        {"abs(x)", -a, a},
+        {"asin(x)", a, std::asin(a)},
+        {"acos(x)", a, std::acos(a)},
+        {"atan(x)", a, std::atan(a)},
         {"sin(x)*cos(x)", a, std::sin(a) * std::cos(a)},
         {"sin(x)+1", a, std::sin(a) + 1},
         {"sqrt(1+x*x)", 2.0, std::sqrt(5.0)},
@@ -113,8 +122,8 @@ TEST(Evaluator, EveryFunctionInPlainForm) {
         {"2*abs(x-3)+1", 1.0, 2 * (std::fabs(1.0 - 3.0) + 1)},
         {"exp(log(x))*x", 3.0, std::exp(std::log(3.0)) * 3},
         {"sin(sin(sin(sin(sin(sin(sin(sin(sin(sin(sin(x)))))))))))", 1.0,
-         std::sin(std::sin(std::sin(std::sin(std::sin(std::sin(std::sin(
-             std::sin(std::sin(std::sin(std::sin(1.0)))))))))))},
+         std::sin(std::sin(std::sin(std::sin(
+             std::sin(std::sin(std::sin(std::sin(std::sin(std::sin(std::sin(1.0)))))))))))},
     };
     walkClose(cases, std::size(cases));
 }
@@ -154,18 +163,62 @@ TEST(Evaluator, EveryTermMayCloseAnArgument) {
 TEST(Evaluator, UnreadableTextsYieldTheSentinel) {
     const char* texts[] = {
         // outside the language
-        "10", "3.5", "-x", " x", "x ", "X", "SIN(x)", "pi", "e", "ln(x)", "(x)", "(x+1)", "2x",
-        "x2", "xx", "x^10", "sinx", "sin (x)", "sin()", "x,1", "sec(x)^2", "sqrt(x)^2",
-        "sin(2*x)^2", "sin(x)y", "sin(2x)", "sin(-x)",
+        "10",
+        "3.5",
+        "-x",
+        " x",
+        "x ",
+        "X",
+        "SIN(x)",
+        "pi",
+        "e",
+        "ln(x)",
+        "(x)",
+        "(x+1)",
+        "2x",
+        "x2",
+        "xx",
+        "x^10",
+        "sinx",
+        "sin (x)",
+        "sin()",
+        "x,1",
+        "sec(x)^2",
+        "sqrt(x)^2",
+        "sin(2*x)^2",
+        "sin(x)y",
+        "sin(2x)",
+        "sin(-x)",
         // an unreadable part after an operator spoils the whole text
-        "x+2x", "x+sin(x)y", "1+(x)", "x*X",
+        "x+2x",
+        "x+sin(x)y",
+        "1+(x)",
+        "x*X",
         // an empty text or an empty remainder
-        "", "x+", "x*", "x-", "x/", "sin(x)+",
+        "",
+        "x+",
+        "x*",
+        "x-",
+        "x/",
+        "sin(x)+",
         // a text ending where more must follow
-        "x^", "sin(x)^", "sinh(x)^", "sin(", "sin(x+", "cos(x*",
+        "x^",
+        "sin(x)^",
+        "sinh(x)^",
+        "sin(",
+        "sin(x+",
+        "cos(x*",
         // parentheses that are never closed, or close nothing
-        "sin(x", "x+sin(x", "2*cos(x", "sin(cos(x)", "x)", "7)", "x^2)", "sin(x))",
-        "sin(x)^2)", "sin(x)+1)",
+        "sin(x",
+        "x+sin(x",
+        "2*cos(x",
+        "sin(cos(x)",
+        "x)",
+        "7)",
+        "x^2)",
+        "sin(x))",
+        "sin(x)^2)",
+        "sin(x)+1)",
     };
     for (const char* text : texts) {
         for (double x : {0.0, 2.0, -10.0}) {
@@ -187,12 +240,12 @@ TEST(Evaluator, TrueValueOfMinusThousandReadsAsTheSentinel) {
 
 TEST(Evaluator, DomainErrorsAndInfinities) {
     const Case cases[] = {
-        {"log(x)", -1.0, kNaN},   {"0/x", 0.0, kNaN},       {"sqrt(x)", -1.0, kNaN},
-        {"asin(x)", 2.0, kNaN},   {"acos(x)", -2.0, kNaN},  {"sin(x)*log(x)", -1.0, kNaN},
-        {"log(x)", 0.0, -kInf},   {"1/x", 0.0, kInf},       {"1/x", -0.0, -kInf},
-        {"cosec(x)", 0.0, kInf},  {"cot(x)", 0.0, kInf},    {"exp(x)", 1000.0, kInf},
-        {"x^9", 1e300, kInf},     {"x", kInf, kInf},        {"x", kNaN, kNaN},
-        {"x-x", kInf, kNaN},      {"7+x", -kInf, -kInf},
+        {"log(x)", -1.0, kNaN},  {"0/x", 0.0, kNaN},      {"sqrt(x)", -1.0, kNaN},
+        {"asin(x)", 2.0, kNaN},  {"acos(x)", -2.0, kNaN}, {"sin(x)*log(x)", -1.0, kNaN},
+        {"log(x)", 0.0, -kInf},  {"1/x", 0.0, kInf},      {"1/x", -0.0, -kInf},
+        {"cosec(x)", 0.0, kInf}, {"cot(x)", 0.0, kInf},   {"exp(x)", 1000.0, kInf},
+        {"x^9", 1e300, kInf},    {"x", kInf, kInf},       {"x", kNaN, kNaN},
+        {"x-x", kInf, kNaN},     {"7+x", -kInf, -kInf},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" at " + std::to_string(c.x));
@@ -216,10 +269,10 @@ TEST(Evaluator, EveryEvaluationStartsAtTheFirstCharacter) {
         double expected;
     };
     const Pair pairs[] = {
-        {"x+2x", "x", 3.0, 3},        {"x)", "x+1", 3.0, 4},       {"sin(x", "7", 3.0, 7},
-        {"x+", "2*x", 3.0, 6},        {"sin(x)y", "x^2", 3.0, 9},  {"", "x", 3.0, 3},
-        {"x^", "5", 3.0, 5},          {"10", "x-1", 3.0, 2},       {"2*cos(x", "x", 3.0, 3},
-        {"x+sin(x)y", "9", 0.0, 9},   {"sin(x)", "x", 3.0, 3},     {"x^2*x+1", "1", 3.0, 1},
+        {"x+2x", "x", 3.0, 3},      {"x)", "x+1", 3.0, 4},      {"sin(x", "7", 3.0, 7},
+        {"x+", "2*x", 3.0, 6},      {"sin(x)y", "x^2", 3.0, 9}, {"", "x", 3.0, 3},
+        {"x^", "5", 3.0, 5},        {"10", "x-1", 3.0, 2},      {"2*cos(x", "x", 3.0, 3},
+        {"x+sin(x)y", "9", 0.0, 9}, {"sin(x)", "x", 3.0, 3},    {"x^2*x+1", "1", 3.0, 1},
     };
     for (const Pair& p : pairs) {
         SCOPED_TRACE(std::string("\"") + p.first + "\" then \"" + p.second + "\"");
@@ -241,9 +294,9 @@ TEST(Evaluator, NothingAfterTheTerminatorIsRead) {
         const char* old;
         const char* text;
     } cases[] = {
-        {"x^2+1", "x^"},          // exponent would be the terminator
-        {"sin(x)+1", "sin("},     // argument would start at the terminator
-        {"sin(x+1)", "sin(x+"},   // rest inside an open parenthesis
+        {"x^2+1", "x^"},         // exponent would be the terminator
+        {"sin(x)+1", "sin("},    // argument would start at the terminator
+        {"sin(x+1)", "sin(x+"},  // rest inside an open parenthesis
         {"cos(x)^2*x", "cos(x)^"},
     };
     for (const auto& c : cases) {

@@ -148,23 +148,15 @@ void randomStep(std::mt19937& rng, std::vector<std::vector<unsigned char>>& bufs
     setfillstyle(SOLID_FILL, col(rng));
     setlinestyle(SOLID_LINE, 1, 1 + pick(rng) % 3);
     switch (pick(rng)) {
-        case 0:
-            line(x(rng), y(rng), x(rng), y(rng));
-            break;
-        case 1:
-            putpixel(x(rng), y(rng), col(rng));
-            break;
-        case 2:
-            fillellipse(x(rng), y(rng), pick(rng) * 3, pick(rng) * 2);
-            break;
+        case 0: line(x(rng), y(rng), x(rng), y(rng)); break;
+        case 1: putpixel(x(rng), y(rng), col(rng)); break;
+        case 2: fillellipse(x(rng), y(rng), pick(rng) * 3, pick(rng) * 2); break;
         case 3: {
             const int pts[] = {x(rng), y(rng), x(rng), y(rng), x(rng), y(rng)};
             fillpoly(3, pts);
             break;
         }
-        case 4:
-            outtextxy(x(rng), y(rng), "Tile");
-            break;
+        case 4: outtextxy(x(rng), y(rng), "Tile"); break;
         case 5:
             setbkcolor(col(rng));
             cleardevice();

@@ -49,7 +49,7 @@ uint64_t fingerprint() {
 // A random scene script: the same seed gives the same calls in either mode. Returns the
 // shown page after every step.
 std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int canvasW,
-                                             int canvasH) {
+                                int canvasH) {
     canvas::closeCanvas();
     headless::reset();
     canvas::setReferenceRepaint(reference);
@@ -57,8 +57,8 @@ std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int ca
     std::mt19937 rng(seed);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto coord = [&](int side) { return double(uniform(-30, side + 30)); };
-    const Color colours[] = {COLOR(255, 0, 0), COLOR(0, 128, 0), COLOR(0, 0, 255),
-                             COLOR(255, 255, 0), COLOR(0, 0, 0), COLOR(40, 200, 180)};
+    const Color colours[] = {COLOR(255, 0, 0),   COLOR(0, 128, 0), COLOR(0, 0, 255),
+                             COLOR(255, 255, 0), COLOR(0, 0, 0),   COLOR(40, 200, 180)};
     auto colour = [&] { return colours[uniform(0, 5)]; };
     const int w = canvasW < 0 ? getwindowwidth() - 100 : canvasW;
     const int h = canvasH < 0 ? getwindowheight() - 100 : canvasH;
@@ -67,7 +67,8 @@ std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int ca
     std::vector<Line*> lines;
     std::vector<uint64_t> frames;
     auto pick = [&]() -> Sprite* {
-        return sprites.empty() ? nullptr : sprites[size_t(uniform(0, int(sprites.size()) - 1))].get();
+        return sprites.empty() ? nullptr
+                               : sprites[size_t(uniform(0, int(sprites.size()) - 1))].get();
     };
     bool inFrame = false;
     for (int step = 0; step < steps; ++step) {
@@ -181,8 +182,8 @@ std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int ca
 }
 
 void compareModes(unsigned seed, int steps, int canvasW, int canvasH) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed << ", canvas " << canvasW << " x "
-                                    << canvasH);
+    SCOPED_TRACE(testing::Message()
+                 << "seed " << seed << ", canvas " << canvasW << " x " << canvasH);
     const auto reference = runScript(seed, true, steps, canvasW, canvasH);
     const auto fast = runScript(seed, false, steps, canvasW, canvasH);
     ASSERT_EQ(reference.size(), fast.size());
@@ -199,9 +200,7 @@ TEST(RepaintCompare, RandomScenesMatchTheReferenceAfterEveryStep) {
 
 // The canvas smaller than the window: repaints touch only the canvas region, and whatever
 // was drawn beside it stays.
-TEST(RepaintCompare, CanvasSmallerThanTheWindow) {
-    compareModes(11u, 40, -1, -1);
-}
+TEST(RepaintCompare, CanvasSmallerThanTheWindow) { compareModes(11u, 40, -1, -1); }
 
 TEST(RepaintCompare, ModeSwitchesBetweenFrames) {
     canvas::closeCanvas();
