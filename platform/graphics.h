@@ -62,7 +62,8 @@ void putimage(int left, int top, void* buf, int op);
 
 void setcolor(unsigned long c);
 unsigned long getcolor();
-// Only solid lines: the style and pattern are not read. Thickness in pixels, 1 to 8192.
+// Only solid lines: the style and pattern are not read. Thickness in pixels, 1 to
+// getmaxthickness(); outside that range it is clamped.
 void setlinestyle(int style, unsigned pattern, int thickness);
 void setfillstyle(int pattern, unsigned long c);
 
@@ -117,6 +118,11 @@ void setdrawclip(int left, int top, int right, int bottom);
 void cleardrawclip();
 // Side of the square tiles pages are versioned by.
 int pagetilesize();
+// The raster's limits, for callers that bound what a drawing call can touch: line and
+// outline thicknesses are clamped to 1..getmaxthickness(), radii and half-axes to at most
+// getmaxradius(). Text covers textwidth(text) x textheight(text) from its corner.
+int getmaxthickness();
+int getmaxradius();
 // The page's tile versions, row-major, *tilesX x *tilesY: equal versions mean equal
 // pixels, and any write gives the tiles it touches a new one. Valid until the window closes
 // or reopens; null (and 0 x 0) without a window.

@@ -23,9 +23,7 @@ namespace {
 
 using i128 = __int128;
 
-constexpr int kMaxThickness = 8192;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int64_t kMaxRadius = int64_t(1) << 24;
 
 int64_t floorDiv(i128 num, i128 den) {  // den > 0
     i128 q = num / den;

@@ -202,6 +202,9 @@ void cleardrawclip() { state().clipOn = false; }
 
 int pagetilesize() { return surface::kTile; }
 
+int getmaxthickness() { return surface::kMaxThickness; }
+int getmaxradius() { return surface::kMaxRadius; }
+
 unsigned long long pagestamp(int page) {
     if (page < 0 || page >= surface::kPages) return 0;
     return state().pageStamp[page];

@@ -10,6 +10,10 @@
 namespace surface {
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
+// The raster's limits (getmaxthickness, getmaxradius): pens are 1 to kMaxThickness pixels,
+// radii and half-axes at most kMaxRadius.
+constexpr int kMaxThickness = 8192;
+constexpr int kMaxRadius = 1 << 24;
 
 // Everything the drawing thread owns. Page 0 is also read by a window thread, under
 // shownPageMutex().
