@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "canvas.h"
 #include "evaluator.h"
 
 namespace {
@@ -22,6 +23,7 @@ void discardRestOfLine() { std::cin.ignore(std::numeric_limits<std::streamsize>:
 // of its line, so that the caller's next prompt waits for a new line.
 template <typename T>
 bool readNumber(T& v, const char* refusal) {
+    canvas::flush();
     T value{};
     if (std::cin >> value) {
         v = value;
@@ -56,6 +58,7 @@ std::string formatNumber(double v) {
 void resetConsoleInput() { numberLinePending = false; }
 
 void readFunction() {
+    canvas::flush();
     if (numberLinePending) {
         discardRestOfLine();
         numberLinePending = false;

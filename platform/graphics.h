@@ -9,6 +9,8 @@
 // thread, and the headless one, with a virtual clock and scripted input.
 #pragma once
 
+#include <atomic>
+
 // Mouse event kinds (Windows message numbers).
 enum {
     WM_MOUSEMOVE = 0x200,
@@ -107,6 +109,14 @@ void delay(int msec);
 // Blocks until input arrives or msec pass; loops that wait for input call it instead of
 // spinning. The headless backend delivers its next scripted press here.
 void waitforinput(int msec);
+// For a caller that composes the shown page lazily. presentdue() is set whenever the window
+// is due to show a new picture, at most once per display refresh, by the SDL backend's
+// thread (the headless backend never sets it); the caller checks it cheaply and clears it
+// when it brings the shown page up to date. The handler registered here is called, on the
+// calling thread, before the headless backend reads a page for output (headless::pixel,
+// headless::savePng); null removes it, and closegraph forgets it.
+std::atomic<bool>& presentdue();
+void registerpagereadhandler(void (*fn)());
 // When false, page copies copy every pixel instead of skipping tiles known to be equal:
 // the reference that tests and benchmarks compare the fast path with. Default true.
 void setfastpagecopy(bool on);

@@ -18,6 +18,7 @@ constexpr int kDefaultWidth = 1300;
 constexpr int kDefaultHeight = 700;
 constexpr int kMaxSide = 8192;
 
+std::atomic<bool> gPresentDue{false};
 std::mutex gShownMutex;
 std::atomic<uint64_t> gShownGeneration{0};
 uint64_t gVersionCounter = 0;
@@ -50,6 +51,10 @@ State& state() {
 }
 
 uint64_t freshVersion() { return ++gVersionCounter; }
+
+void beforePageRead() {
+    if (state().pageReadHandler) state().pageReadHandler();
+}
 
 Page& page(int n) { return state().pages[std::clamp(n, 0, kPages - 1)]; }
 
@@ -201,6 +206,10 @@ void setdrawclip(int left, int top, int right, int bottom) {
 void cleardrawclip() { state().clipOn = false; }
 
 int pagetilesize() { return surface::kTile; }
+
+std::atomic<bool>& presentdue() { return surface::gPresentDue; }
+
+void registerpagereadhandler(void (*fn)()) { state().pageReadHandler = fn; }
 
 int getmaxthickness() { return surface::kMaxThickness; }
 int getmaxradius() { return surface::kMaxRadius; }

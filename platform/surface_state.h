@@ -32,13 +32,17 @@ struct State {
     bool clipOn = false;
     int clipLeft = 0, clipTop = 0, clipRight = -1, clipBottom = -1;
     // A fresh version each time a write ends that changed a page's pixels or tile versions.
-    uint64_t pageStamp[kPages] = {};
+    uint64_t pageStamp[kPages] = {};  // Called before a page is read for output.
+    void (*pageReadHandler)() = nullptr;
 };
 
 State& state();
 
 // A version no tile has had before (never 0: 0 marks "unknown" in image buffers).
 uint64_t freshVersion();
+
+// Calls the page-read handler, if one is registered.
+void beforePageRead();
 
 // Back to never opened; the version counter keeps running so no old buffer matches again.
 void resetPages();

@@ -2,10 +2,12 @@
 // generator and the fatal path. Frames themselves are made by the compositor.
 #include "canvas.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <vector>
 
 #include "canvas_internal.h"
 #include "compositor.h"
@@ -46,9 +48,44 @@ Registry& registry() {
     return *s_sprite;
 }
 
-void paintSprites() {
-    for (Sprite* s : registry()) s->paint(nullptr);
+// Lazy composition. A repaint request only marks the shown page stale; the frame is
+// composed when someone can see it (flush). A change that asks for no repaint must not
+// reach a frame that is still owed, so it flushes first (the change's own code calls
+// detail::flushBeforeChange), except a registration: sprites registered since the last
+// request are left out of the owed frame instead, which keeps construction cheap.
+bool stale = false;
+std::vector<Sprite*> registeredSinceRequest;
+// Set by the window's thread once per display refresh.
+std::atomic<bool>* presentDue = &presentdue();
+
+bool registeredSinceLastRequest(Sprite* s) {
+    for (Sprite* p : registeredSinceRequest)
+        if (p == s) return true;
+    return false;
 }
+
+void paintSprites() {
+    if (registeredSinceRequest.empty()) {
+        for (Sprite* s : registry()) s->paint(nullptr);
+        return;
+    }
+    for (Sprite* s : registry())
+        if (!registeredSinceLastRequest(s)) s->paint(nullptr);
+}
+
+void compose() {
+    presentDue->store(false, std::memory_order_relaxed);
+    stale = false;
+    detail::composeChanges(screen_width, screen_height, paintSprites);
+    registeredSinceRequest.clear();
+}
+
+void dropOwedFrame() {
+    stale = false;
+    registeredSinceRequest.clear();
+}
+
+void onPageRead() { flush(); }
 
 unsigned long nextRandom = 1;
 
@@ -72,6 +109,15 @@ void fatalNoCanvas() {
               << std::flush;
     wait(5.0f);
     std::exit(1);
+}
+
+void flushBeforeChange() { flush(); }
+
+void imprintOnBackground(Sprite* s) {
+    int saved = curr_d;
+    curr_d = screenBG;
+    s->paint(nullptr);
+    curr_d = saved;
 }
 
 bool unregisterAll(Sprite* s) {
@@ -121,6 +167,8 @@ int initCanvas(const char* window_title, int width, int height) {
     setcolor(COLOR(0, 0, 0));
     curr_d = screen_number;
     detail::forgetFrame();
+    dropOwedFrame();
+    registerpagereadhandler(onPageRead);
     globalRepaintFlag = true;
     detail::resetInput();
     return 0;
@@ -130,6 +178,7 @@ void closeCanvas() {
     if (window_open) closegraph(ALL_WINDOWS);
     window_open = false;
     registry().clear();
+    dropOwedFrame();
     detail::releaseFrames();
 }
 
@@ -137,7 +186,9 @@ int canvas_width() { return screen_width; }
 int canvas_height() { return screen_height; }
 
 void addSprite(Sprite* t) {
-    if (t) registry().insert(t);
+    if (!t) return;
+    registry().insert(t);
+    if (stale) registeredSinceRequest.push_back(t);
 }
 
 void removeSprite(Sprite* t) {
@@ -154,13 +205,14 @@ void removeSprite(Sprite* t) {
 
 void c_imprint(Sprite* s) {
     if (!s) return;
-    int saved = curr_d;
-    curr_d = screenBG;
-    s->paint(nullptr);
-    curr_d = saved;
+    flush();
+    detail::imprintOnBackground(s);
 }
 
-void beginFrame() { globalRepaintFlag = false; }
+void beginFrame() {
+    flush();
+    globalRepaintFlag = false;
+}
 
 void endFrame() {
     globalRepaintFlag = true;
@@ -175,13 +227,21 @@ void repaint() {
         detail::noteNestedRepaint();
         return;
     }
-    if (referenceMode)
-        detail::composeInFull(canvas_width(), canvas_height(), paintSprites);
-    else
-        detail::composeChanges(canvas_width(), canvas_height(), paintSprites);
+    if (referenceMode) {
+        detail::composeInFull(screen_width, screen_height, paintSprites);
+        return;
+    }
+    stale = true;
+    registeredSinceRequest.clear();
+    if (presentDue->load(std::memory_order_relaxed)) compose();
+}
+
+void flush() {
+    if (stale && window_open && !detail::composing()) compose();
 }
 
 void setReferenceRepaint(bool on) {
+    flush();
     referenceMode = on;
     setfastpagecopy(!on);
 }
@@ -193,6 +253,7 @@ void wait(float duration) {
     // Negative, NaN and absurdly long pauses are kept in the range delay accepts.
     if (!(ms > 0)) ms = 0;
     if (ms > 2147483647.0) ms = 2147483647.0;
+    flush();
     delay(static_cast<int>(ms));
 }
 

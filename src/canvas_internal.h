@@ -22,6 +22,11 @@ bool windowOpen();
 bool canvasExists();
 // Prints the no-canvas message, waits 5 seconds and exits with status 1.
 [[noreturn]] void fatalNoCanvas();
+// Composes an owed frame now: called before a change that asks for no repaint, so that the
+// change does not reach a frame asked for before it.
+void flushBeforeChange();
+// Paints s on the background page (c_imprint without its flush).
+void imprintOnBackground(Sprite* s);
 // Registry changes without a repaint. unregisterAll removes every entry equal to s and
 // says whether there was one.
 bool unregisterAll(Sprite* s);

@@ -2,6 +2,7 @@
 #include "line.h"
 
 #include "canvas.h"
+#include "canvas_internal.h"
 #include "shape_util.h"
 
 Line::Line(double x1, double y1, double x2, double y2, Composite* owner)
@@ -23,6 +24,7 @@ void Line::reset(double x1, double y1, double x2, double y2) {
 
 void Line::setThickness(double t) {
     if (!(t > 0)) return;
+    canvas::detail::flushBeforeChange();
     thickness = t;
     paint(nullptr);
 }

@@ -164,13 +164,15 @@ detail::DrawList& scratch() {
     return *list;
 }
 
-// Records op (its pool data already appended to list) or draws it at once.
+// Records op (its pool data already appended to list) or draws it at once. Drawn straight
+// onto the shown page, it lands on the frame owed so far, which is composed first.
 void submit(detail::DrawList& list, detail::DrawOp op) {
     if (recording()) {
         op.box = boxFor(list, op);
         list.ops.push_back(op);
         return;
     }
+    if (detail::curr_d == detail::screen_number) flush();
     if (!selectPage()) return;
     draw(list, op);
 }

@@ -33,6 +33,7 @@ Sprite::Sprite(const Sprite& other)
 Sprite& Sprite::operator=(const Sprite& other) {
     if (this == &other) return *this;
     hide();
+    canvas::detail::flushBeforeChange();
     // The registry is sorted by z-index, so an entry cannot change its key in place.
     bool registered = canvas::detail::unregisterAll(this);
     z_index = other.z_index;
@@ -71,19 +72,25 @@ void Sprite::reset(double dx, double dy, Composite* /*owner*/) {
 }
 
 Sprite& Sprite::setColor(Color c, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     color = c;
     if (repaintP) canvas::repaint();
     return *this;
 }
 
 void Sprite::setFill(bool v, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     fill = v;
     if (repaintP) canvas::repaint();
 }
 
 void Sprite::imprint(bool repaintP) {
-    canvas::c_imprint(this);
-    if (repaintP) canvas::repaint();
+    if (!repaintP) {
+        canvas::c_imprint(this);
+        return;
+    }
+    canvas::detail::imprintOnBackground(this);
+    canvas::repaint();
 }
 
 void Sprite::forward(double distance) {
@@ -112,6 +119,7 @@ void Sprite::hide() {
 }
 
 void Sprite::rotate(double angle, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose = Pose(pose, Pose(angle));
     if (repaintP) canvas::repaint();
 }
@@ -130,16 +138,19 @@ void Sprite::face(double x, double y, bool repaintP) {
 }
 
 void Sprite::setScale(double factor, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose.setScale(factor);
     if (repaintP) canvas::repaint();
 }
 
 void Sprite::scale(double factor, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose = Pose(pose, Pose(factor, true));
     if (repaintP) canvas::repaint();
 }
 
 void Sprite::move(double xshift, double yshift, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     Position oldorigin = pose.getOrigin();
     pose = Pose(Pose(xshift, yshift), pose);
     if (penIsDown) {
