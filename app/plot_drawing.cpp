@@ -164,6 +164,11 @@ std::vector<double> yTickRows(const PlotScale& s) {
 
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
                  double yhi) {
+    // Almost every segment lies inside: nothing to cut (and the general case below would
+    // leave it as it is).
+    if (x1 >= xlo && x1 <= xhi && x2 >= xlo && x2 <= xhi && y1 >= ylo && y1 <= yhi && y2 >= ylo &&
+        y2 <= yhi)
+        return true;
     // Liang-Barsky: the parameter range [t0, t1] of the segment that lies in the box.
     const double dx = x2 - x1, dy = y2 - y1;
     double t0 = 0, t1 = 1;

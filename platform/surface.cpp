@@ -45,9 +45,12 @@ void allocatePages(int width, int height) {
 
 }  // namespace
 
-State& state() {
-    static State s;
-    return s;
+State* gState = nullptr;
+
+State& makeState() {
+    static State* s = new State;
+    gState = s;
+    return *s;
 }
 
 uint64_t freshVersion() { return ++gVersionCounter; }
@@ -98,17 +101,6 @@ void PageWrite::shareVersion(size_t tile, uint64_t version) {
     restamp_ = true;
 }
 
-void PageWrite::span(int64_t y, int64_t x0, int64_t x1, uint32_t color) {
-    if (x0 > x1) std::swap(x0, x1);
-    if (y < top_ || y > bottom_ || x1 < left_ || x0 > right_) return;
-    const int xa = static_cast<int>(std::max<int64_t>(x0, left_));
-    const int xb = static_cast<int>(std::min<int64_t>(x1, right_));
-    const int row = static_cast<int>(y);
-    uint32_t* p = page_.pixels.data() + static_cast<size_t>(row) * page_.width;
-    std::fill(p + xa, p + xb + 1, color & kRgbMask);
-    markRect(xa, row, xb, row);
-}
-
 void PageWrite::markRect(int x0, int y0, int x1, int y1, uint64_t version) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -118,6 +110,8 @@ void PageWrite::markRect(int x0, int y0, int x1, int y1, uint64_t version) {
     if (version == 0) {
         if (version_ == 0) version_ = freshVersion();
         version = version_;
+    } else {
+        markedRow_ = -1;  // those tiles may now hold another version
     }
     touched_ = true;
     for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty) {

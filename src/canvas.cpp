@@ -2,11 +2,11 @@
 // generator and the fatal path. Frames themselves are made by the compositor.
 #include "canvas.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <set>
 #include <vector>
 
 #include "canvas_internal.h"
@@ -24,27 +24,15 @@ namespace {
 
 constexpr int kNoCanvas = 999;
 
-// A NaN z-index sorts after every number, so the order stays a strict weak ordering.
-struct LtSprite {
-    bool operator()(Sprite* a, Sprite* b) const {
-        float za = a->getZIndex();
-        float zb = b->getZIndex();
-        if (std::isnan(zb)) return !std::isnan(za);
-        return za < zb;
-    }
-};
-using Registry = std::multiset<Sprite*, LtSprite>;
-
 bool window_open = false;
 bool globalRepaintFlag = true;
 bool referenceMode = false;
 int screen_width = 0;
 int screen_height = 0;
-// Equal keys go in at the upper bound, so ties keep their insertion order. Built on first
-// use and never destroyed: sprites with static storage may register before main and
-// unregister while the program exits.
-Registry& registry() {
-    static Registry* s_sprite = new Registry;
+// Built on first use and never destroyed: sprites with static storage may register before
+// main and unregister while the program exits.
+detail::Registry& registry() {
+    static detail::Registry* s_sprite = new detail::Registry;
     return *s_sprite;
 }
 
@@ -54,6 +42,7 @@ Registry& registry() {
 // detail::flushBeforeChange), except a registration: sprites registered since the last
 // request are left out of the owed frame instead, which keeps construction cheap.
 bool stale = false;
+bool composing = false;
 std::vector<Sprite*> registeredSinceRequest;
 // Set by the window's thread once per display refresh.
 std::atomic<bool>* presentDue = &presentdue();
@@ -64,19 +53,24 @@ bool registeredSinceLastRequest(Sprite* s) {
     return false;
 }
 
+// By index: a sprite that registers another from its paint must not pull the vector from
+// under the loop.
 void paintSprites() {
+    const detail::Registry& r = registry();
     if (registeredSinceRequest.empty()) {
-        for (Sprite* s : registry()) s->paint(nullptr);
+        for (size_t k = 0; k < r.size(); ++k) r[k]->paint(nullptr);
         return;
     }
-    for (Sprite* s : registry())
-        if (!registeredSinceLastRequest(s)) s->paint(nullptr);
+    for (size_t k = 0; k < r.size(); ++k)
+        if (!registeredSinceLastRequest(r[k])) r[k]->paint(nullptr);
 }
 
 void compose() {
     presentDue->store(false, std::memory_order_relaxed);
     stale = false;
+    composing = true;
     detail::composeChanges(screen_width, screen_height, paintSprites);
+    composing = false;
     registeredSinceRequest.clear();
 }
 
@@ -120,18 +114,57 @@ void imprintOnBackground(Sprite* s) {
     curr_d = saved;
 }
 
-bool unregisterAll(Sprite* s) {
-    bool found = false;
-    for (auto it = registry().begin(); it != registry().end();) {
-        if (*it == s) {
-            it = registry().erase(it);
-            found = true;
-        } else {
-            ++it;
-        }
-    }
-    return found;
+namespace {
+
+// A NaN z-index sorts after every number, so the order stays a strict weak ordering.
+bool lowerZ(Sprite* a, Sprite* b) {
+    const float za = a->getZIndex();
+    const float zb = b->getZIndex();
+    if (std::isnan(zb)) return !std::isnan(za);
+    return za < zb;
 }
+
+}  // namespace
+
+Registry::Registry() { sprites_.reserve(64); }
+
+void Registry::insert(Sprite* s) {
+    // Equal keys go in at the upper bound, so ties keep their insertion order. A new sprite
+    // has the greatest z-index so far, so it usually goes at the end.
+    if (sprites_.empty() || !lowerZ(s, sprites_.back()))
+        sprites_.push_back(s);
+    else
+        sprites_.insert(std::upper_bound(sprites_.begin(), sprites_.end(), s, lowerZ), s);
+    ++s->registrations_;
+}
+
+bool Registry::eraseFirst(Sprite* s) {
+    if (s->registrations_ == 0) return false;
+    if (s->registrations_ == 1 && sprites_.back() == s) {
+        sprites_.pop_back();
+    } else {
+        sprites_.erase(std::find(sprites_.begin(), sprites_.end(), s));
+    }
+    --s->registrations_;
+    return true;
+}
+
+bool Registry::eraseAll(Sprite* s) {
+    if (s->registrations_ == 0) return false;
+    if (s->registrations_ == 1 && sprites_.back() == s)
+        sprites_.pop_back();
+    else
+        sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), s), sprites_.end());
+    s->registrations_ = 0;
+    return true;
+}
+
+void Registry::clear() {
+    for (Sprite* s : sprites_) s->registrations_ = 0;
+    sprites_.clear();
+}
+
+bool unregisterAll(Sprite* s) { return registry().eraseAll(s); }
 
 }  // namespace detail
 
@@ -192,14 +225,7 @@ void addSprite(Sprite* t) {
 }
 
 void removeSprite(Sprite* t) {
-    if (t) {
-        for (auto it = registry().begin(); it != registry().end(); ++it) {
-            if (*it == t) {
-                registry().erase(it);
-                break;
-            }
-        }
-    }
+    if (t) registry().eraseFirst(t);
     repaint();
 }
 
@@ -223,7 +249,7 @@ void repaint() {
     if (screen_number == kNoCanvas) detail::fatalNoCanvas();
     if (!globalRepaintFlag || !window_open) return;
 
-    if (detail::composing()) {
+    if (composing) {
         detail::noteNestedRepaint();
         return;
     }
@@ -237,7 +263,7 @@ void repaint() {
 }
 
 void flush() {
-    if (stale && window_open && !detail::composing()) compose();
+    if (stale && window_open && !composing) compose();
 }
 
 void setReferenceRepaint(bool on) {

@@ -1,6 +1,9 @@
 // State the canvas sources share with each other; not part of the public interface.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 class Sprite;
 
 namespace canvas {
@@ -27,6 +30,26 @@ bool canvasExists();
 void flushBeforeChange();
 // Paints s on the background page (c_imprint without its flush).
 void imprintOnBackground(Sprite* s);
+// The registry of top-level sprites, in ascending z-index, equal ones in the order they
+// came. Each sprite knows how many entries it has, so a sprite that has none is dismissed
+// at once and the last one registered leaves from the end, without a search.
+class Registry {
+public:
+    Registry();
+    void insert(Sprite* s);
+    // The first entry equal to s, or every one; false when there was none.
+    bool eraseFirst(Sprite* s);
+    bool eraseAll(Sprite* s);
+    void clear();
+    std::vector<Sprite*>::const_iterator begin() const { return sprites_.begin(); }
+    std::vector<Sprite*>::const_iterator end() const { return sprites_.end(); }
+    size_t size() const { return sprites_.size(); }
+    Sprite* operator[](size_t k) const { return sprites_[k]; }
+
+private:
+    std::vector<Sprite*> sprites_;
+};
+
 // Registry changes without a repaint. unregisterAll removes every entry equal to s and
 // says whether there was one.
 bool unregisterAll(Sprite* s);

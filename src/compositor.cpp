@@ -26,7 +26,6 @@ struct Composer {
     unsigned long long stamp[3] = {};  // each page's stamp when seen[page] was taken
     std::vector<unsigned char> damaged;
     std::vector<unsigned char> rowDamaged;  // a tile row with any damaged tile
-    bool composing = false;
     bool nested = false;  // a repaint was asked for while this frame was being painted
     // The page-copy buffer lives across frames: the surface skips tiles that are already
     // equal only when it sees the same buffer again, and a frame should not allocate.
@@ -175,12 +174,10 @@ void composeChanges(int right, int bottom, PaintSprites paintSprites) {
     DrawList& before = c.lists[c.last];
     DrawList& now = c.lists[1 - c.last];
     now.clear();
-    c.composing = true;
     setRecording(&now);
     curr_d = screenTmp;
     paintSprites();
     setRecording(nullptr);
-    c.composing = false;
 
     const size_t tiles = size_t(tx) * ty;
     c.damaged.assign(tiles, c.valid ? 0 : 1);
@@ -217,8 +214,6 @@ void composeChanges(int right, int bottom, PaintSprites paintSprites) {
     setactivepage(screen_number);
     curr_d = screen_number;
 }
-
-bool composing() { return composer().composing; }
 
 void noteNestedRepaint() { composer().nested = true; }
 

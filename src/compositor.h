@@ -17,10 +17,9 @@ void composeInFull(int right, int bottom, PaintSprites paintSprites);
 // the last frame's or a page was written since, and copying only those to the shown page.
 void composeChanges(int right, int bottom, PaintSprites paintSprites);
 
-// True while composeChanges paints the sprites. A repaint asked for then (a sprite that
-// repaints from its own paint) is not made; noteNestedRepaint has the next frame
-// recomposed in full instead.
-bool composing();
+// A repaint asked for while composeChanges paints the sprites (a sprite that repaints from
+// its own paint) is not made; noteNestedRepaint, called then, has the next frame recomposed
+// in full instead.
 void noteNestedRepaint();
 
 // The next composeChanges recomposes the whole region: the pages are new, or were written
