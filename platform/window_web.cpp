@@ -68,7 +68,7 @@ EM_JS(void, web_open, (int width, int height, const char* title), {
         if (e.button != 0) return;
         held = true;
         state.waitingForPress = false;
-        canvas.focus();
+        canvas.focus({preventScroll : true});
         e.preventDefault();
         deliver(0x201, at(e));
     });
