@@ -91,6 +91,12 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
   }
 });
 
+test("--help describes the options", () => {
+  const r = run(driver, ["--help"], "");
+  assert.strictEqual(r.status, 0);
+  for (const option of ["--clicks", "--frames", "--final", "--site"]) assert.ok(r.out.includes(option), option);
+});
+
 test("an image that cannot be written: status 5, named on stderr", () => {
   const r = run(driver, ["--clicks", at.exit, "--final", "/dev/null/end.png", "--site", site], "");
   assert.strictEqual(r.status, 5);
