@@ -21,7 +21,6 @@ constexpr int kMaxSide = 8192;
 std::atomic<bool> gPresentDue{false};
 std::mutex gShownMutex;
 std::atomic<uint64_t> gShownGeneration{0};
-uint64_t gVersionCounter = 0;
 
 int clampSide(int side, int fallback) {
     if (side <= 0) return fallback;
@@ -53,7 +52,7 @@ State& makeState() {
     return *s;
 }
 
-uint64_t freshVersion() { return ++gVersionCounter; }
+uint64_t gVersionCounter = 0;
 
 void beforePageRead() {
     if (state().pageReadHandler) state().pageReadHandler();
@@ -114,9 +113,10 @@ void PageWrite::markRect(int x0, int y0, int x1, int y1, uint64_t version) {
         markedRow_ = -1;  // those tiles may now hold another version
     }
     touched_ = true;
+    const int tx0 = x0 / kTile, tx1 = x1 / kTile;
     for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
         uint64_t* row = page_.tileVersion.data() + static_cast<size_t>(ty) * page_.tilesX;
-        std::fill(row + x0 / kTile, row + x1 / kTile + 1, version);
+        for (int tx = tx0; tx <= tx1; ++tx) row[tx] = version;
     }
 }
 

@@ -45,7 +45,8 @@ State& makeState();
 inline State& state() { return gState ? *gState : makeState(); }
 
 // A version no tile has had before (never 0: 0 marks "unknown" in image buffers).
-uint64_t freshVersion();
+extern uint64_t gVersionCounter;
+inline uint64_t freshVersion() { return ++gVersionCounter; }
 
 // Calls the page-read handler, if one is registered.
 void beforePageRead();
@@ -78,6 +79,12 @@ public:
     // the raster calls it for every row of every shape.
     void span(int64_t y, int64_t x0, int64_t x1, uint32_t color);
     void pixel(int64_t x, int64_t y, uint32_t color) { span(y, x, x, color); }
+    // span for a row the caller knows lies inside left..right x top..bottom, x0 <= x1; the
+    // caller marks the tiles (markRect) when it is done.
+    void fillInside(int y, int x0, int x1, uint32_t color) {
+        uint32_t* p = page_.pixels.data() + static_cast<size_t>(y) * page_.width;
+        std::fill(p + x0, p + x1 + 1, color & kRgbMask);
+    }
     // Marks the tiles of a clipped rectangle as written with `version` (0: a fresh one).
     void markRect(int x0, int y0, int x1, int y1, uint64_t version = 0);
     // Gives a tile the version of another page's equal tile, pixels untouched.
