@@ -3,17 +3,26 @@
 // checked on its own.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
-// Longest interval b - a the plotter accepts: 10,000,001 samples, two arrays of 80 MB.
+// Longest interval b - a the plotter accepts: 10,000,001 samples.
 constexpr long long kMaxPlotUnits = 100000;
+// Sample values the first pass keeps for the drawing pass: 24 MB. The later samples of a
+// wider interval are evaluated again while they are drawn, which gives the same values (the
+// evaluator and the derivative are deterministic), so memory stays flat whatever the interval.
+constexpr std::size_t kKeptSamples = 3000000;
 
-// What sampling hands to the drawing phase. Every Y is finite; a < b.
+// What the first pass over the samples hands to the drawing phase. Every sample is finite;
+// a < b.
 struct PlotSamples {
     int a = 0;
     int b = 1;
-    std::vector<double> X;
-    std::vector<double> Y;
+    int count = 0;  // N = 100 (b - a) + 1
+    // The value plotted at an abscissa: the function's or its numerical derivative's.
+    double (*evaluate)(double x) = nullptr;
+    // Y of the first kept.size() samples.
+    std::vector<double> kept;
     double ymax = 0;
     double ymin = 0;
     double xmax = 0;
@@ -21,7 +30,21 @@ struct PlotSamples {
     int maxindex = 0;
     int minindex = 0;
     double rangey = 0;
+
+    // Abscissa of sample k, from the counter each time so that no rounding accumulates.
+    double X(int k) const { return a + 0.01 * k; }
+    // Value of sample k: kept, or evaluated again.
+    double Y(int k) const {
+        return static_cast<std::size_t>(k) < kept.size() ? kept[static_cast<std::size_t>(k)]
+                                                         : evaluate(X(k));
+    }
 };
+
+// The first pass: evaluates every sample of [a, b] (count and evaluate set), keeps the first
+// `keep` values and finds the extremes, ties going to the right. At the first sample that is
+// not a finite number it reports it (the domain error box, or "INVALID SYNTAX !!!" for the
+// evaluator's sentinel) and returns false.
+bool samplePlot(PlotSamples& p, std::size_t keep = kKeptSamples);
 
 enum class XLayout { across, right, left };
 enum class YLayout { across, upper, lower };

@@ -1,6 +1,8 @@
-// The graph plotter's first phase: the dialogue, the limits, the sampling and the extrema.
+// The graph plotter's first phase: the dialogue, the limits, the first pass over the samples
+// and the extrema.
 #include "plotter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iostream>
@@ -45,8 +47,8 @@ void tryAgain() {
     consoleEndLines(1);
 }
 
-// Asks for the limits until they are usable and the sample arrays are allocated. A refused
-// number costs its line and restarts the dialogue at the lower limit.
+// Asks for the limits until they are usable. A refused number costs its line and restarts
+// the dialogue at the lower limit.
 void readLimits(PlotSamples& p) {
     for (;;) {
         consoleEndLines(1);
@@ -65,30 +67,28 @@ void readLimits(PlotSamples& p) {
             tryAgain();
             continue;
         }
-        std::size_t count = static_cast<std::size_t>(100 * rangex + 1);
-        try {
-            p.X.assign(count, 0.0);
-            p.Y.assign(count, 0.0);
-        } catch (const std::bad_alloc&) {
-            p.X = {};
-            p.Y = {};
-            consoleLine("Not enough memory for this interval: choose a shorter one");
-            consoleEndLines(1);
-            tryAgain();
-            continue;
-        }
+        p.count = static_cast<int>(100 * rangex + 1);
         return;
     }
 }
 
-// Fills X and Y; false after reporting a sample that cannot be used.
-bool sample(PlotSamples& p, PlotMode mode) {
-    const int count = static_cast<int>(p.X.size());
-    for (int k = 0; k < count; ++k) {
-        // From the counter each time, so no rounding accumulates.
-        p.X[k] = p.a + 0.01 * k;
-        p.Y[k] = mode == PlotMode::function ? valf(p.X[k]) : derivative(p.X[k]);
-        int check = checkvalue(p.Y[k]);
+double functionAt(double x) { return valf(x); }
+double derivativeAt(double x) { return derivative(x); }
+
+}  // namespace
+
+bool samplePlot(PlotSamples& p, std::size_t keep) {
+    p.kept.clear();
+    keep = std::min(keep, static_cast<std::size_t>(p.count));
+    try {
+        p.kept.reserve(keep);
+    } catch (const std::bad_alloc&) {
+        keep = 0;  // every sample is evaluated again while drawn
+    }
+    for (int k = 0; k < p.count; ++k) {
+        const double x = p.X(k);
+        const double y = p.evaluate(x);
+        const int check = checkvalue(y);
         if (check == 1) {
             errorBox(kDomainMessage);
             return false;
@@ -98,32 +98,21 @@ bool sample(PlotSamples& p, PlotMode mode) {
             consoleEndLines(1);
             return false;
         }
-    }
-    return true;
-}
-
-// Ties go right: among equal extremes the last sample wins.
-void findExtrema(PlotSamples& p) {
-    p.ymax = p.ymin = p.Y[0];
-    p.maxindex = p.minindex = 0;
-    p.xmax = p.xmin = p.X[0];
-    const int count = static_cast<int>(p.Y.size());
-    for (int k = 0; k < count; ++k) {
-        if (p.Y[k] >= p.ymax) {
-            p.ymax = p.Y[k];
-            p.xmax = p.X[k];
+        if (p.kept.size() < keep) p.kept.push_back(y);
+        if (k == 0 || y >= p.ymax) {
+            p.ymax = y;
+            p.xmax = x;
             p.maxindex = k;
         }
-        if (p.Y[k] <= p.ymin) {
-            p.ymin = p.Y[k];
-            p.xmin = p.X[k];
+        if (k == 0 || y <= p.ymin) {
+            p.ymin = y;
+            p.xmin = x;
             p.minindex = k;
         }
     }
     p.rangey = p.ymax - p.ymin;
+    return true;
 }
-
-}  // namespace
 
 int verifylimits(int A, int B) {
     if (A < B) return 0;
@@ -155,10 +144,10 @@ void Graphplotter() {
 
     PlotSamples p;
     readLimits(p);
-    if (!sample(p, mode)) return;
+    p.evaluate = mode == PlotMode::function ? functionAt : derivativeAt;
+    if (!samplePlot(p)) return;
 
     consoleLine("YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW");
     consoleEndLines(2);
-    findExtrema(p);
     drawPlot(p);
 }

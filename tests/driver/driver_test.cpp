@@ -1,7 +1,9 @@
 // plotgraph-headless as a user's script runs it: presses on the command line, the console on
 // stdin/stdout, the exit status, and the images it writes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Generous: a run takes well under a second; the timeout only keeps a fault from hanging.
+// Generous: a run takes well under a second, the widest plots some seconds; the timeout only
+// keeps a fault from hanging.
 constexpr int kTimeoutSeconds = 120;
 
 const char* const kMenu = "600,200";
 const char* const kIntegrator = "600,200";
 const char* const kPlotter = "600,100";
 const char* const kPlotFunction = "600,200";
+const char* const kPlotDerivative = "600,400";
 const char* const kOk = "600,320";
 const char* const kExit = "600,400";
 
@@ -28,7 +32,23 @@ struct Result {
     int status = -1;
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the largest resident size of the program (and its wrappers)
 };
+
+// Runs a shell command line; the wait status, and the peak resident size of the shell and
+// everything it waited for.
+int runShell(const std::string& cmd, long& peakKilobytes) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+    peakKilobytes = usage.ru_maxrss;
+    return status;
+}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -72,8 +92,8 @@ protected:
             "timeout " + std::to_string(kTimeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) + " " +
             args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
             shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
-        const int raw = std::system(cmd.c_str());
         Result r;
+        const int raw = runShell(cmd, r.peakKilobytes);
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.out = slurp(dir / "stdout");
         r.err = slurp(dir / "stderr");
@@ -189,6 +209,20 @@ TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
     EXPECT_EQ(r.out,
               kIntegratorDialogue + "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!\n\n");
     EXPECT_NE(r.err.find("0001.png"), std::string::npos) << r.err;
+}
+
+// The widest interval, in both modes, in flat memory: its samples alone would take 80 MB.
+TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory says nothing of the program's own";
+#endif
+    for (const char* mode : {kPlotFunction, kPlotDerivative}) {
+        SCOPED_TRACE(mode);
+        Result r = run(clicks({kMenu, kPlotter, mode, kOk}), "sin(x)\n0\n100000\n");
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.out.find("YOUR GRAPH IS BEIING PLOTTED"), std::string::npos) << r.out;
+        EXPECT_LT(r.peakKilobytes, 64 * 1024);
+    }
 }
 
 TEST_F(Driver, HelpDescribesTheOptions) {
