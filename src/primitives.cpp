@@ -104,15 +104,17 @@ detail::Box boxFor(const detail::DrawList& list, const detail::DrawOp& op) {
     return detail::Box{};
 }
 
+void lineCalls(Color color, int width, int x1, int y1, int x2, int y2) {
+    setcolor(color);
+    setlinestyle(SOLID_LINE, 1, width);
+    line(x1, y1, x2, y2);
+}
+
 // The surface calls of one primitive; the page is already selected.
 void draw(const detail::DrawList& list, const detail::DrawOp& op) {
     using detail::DrawOp;
     switch (op.kind) {
-        case DrawOp::kLine:
-            setcolor(op.color);
-            setlinestyle(SOLID_LINE, 1, op.width);
-            line(op.a, op.b, op.c, op.d);
-            break;
+        case DrawOp::kLine: lineCalls(op.color, op.width, op.a, op.b, op.c, op.d); break;
         case DrawOp::kPoint:
             setcolor(op.color);
             putpixel(op.a, op.b, op.color);
@@ -230,6 +232,14 @@ bool sameOp(const DrawList& la, const DrawOp& a, const DrawList& lb, const DrawO
 
 void drawLine(XPoint start, XPoint end, Color line_color, unsigned line_width) {
     if (!detail::windowOpen()) return;
+    if (!recording()) {
+        // What submit does for a call drawn at once, without the record: a plot imprints
+        // millions of lines.
+        if (detail::curr_d == detail::screen_number) flush();
+        setactivepage(detail::curr_d);
+        lineCalls(line_color, clampToInt(line_width), start.x, start.y, end.x, end.y);
+        return;
+    }
     detail::DrawOp op;
     op.kind = detail::DrawOp::kLine;
     op.color = line_color;

@@ -11,7 +11,9 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-}
+// Looked up once: every sprite starts black.
+const Color kBlack = COLOR(0, 0, 0);
+}  // namespace
 
 float Sprite::max_z_index = 0;
 
@@ -55,7 +57,7 @@ Sprite::~Sprite() {
 
 void Sprite::init(Composite* owner) {
     visible = true;
-    color = COLOR(0, 0, 0);
+    color = kBlack;
     fill = false;
     penIsDown = false;
     max_z_index += 1;
