@@ -81,6 +81,10 @@ void dropOwedFrame() {
 
 void onPageRead() { flush(); }
 
+// Whoever shows or saves the last picture when the program ends (the browser page) finds
+// the frame the last repaint asked for.
+void flushAtExit() { flush(); }
+
 unsigned long nextRandom = 1;
 
 }  // namespace
@@ -202,12 +206,18 @@ int initCanvas(const char* window_title, int width, int height) {
     detail::forgetFrame();
     dropOwedFrame();
     registerpagereadhandler(onPageRead);
+    static bool exitHandled = false;
+    if (!exitHandled) {
+        exitHandled = true;
+        std::atexit(flushAtExit);
+    }
     globalRepaintFlag = true;
     detail::resetInput();
     return 0;
 }
 
 void closeCanvas() {
+    flush();  // the window shows what was asked for until it closes
     if (window_open) closegraph(ALL_WINDOWS);
     window_open = false;
     registry().clear();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -367,6 +369,24 @@ void expectFatal(void (*action)()) {
         },
         ::testing::ExitedWithCode(1),
         "You must first call initCanvas before using any graphics features\\.\ndelay 5000\n");
+}
+
+// A handler registered before the canvas runs after the canvas's own at exit: it reads the
+// shown page as the browser's last present does, and finds the frame the repaint asked for.
+TEST(CanvasEnd, TheOwedFrameIsComposedWhenTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(
+                [] { std::fprintf(stderr, "shown %06lx\n", CanvasTest::shownAsItIs(100, 100)); });
+            canvas::initCanvas("end", 200, 200);
+            static Rectangle* r = nullptr;  // alive at exit, and reachable
+            r = new Rectangle(100, 100, 40, 40);
+            r->setColor(COLOR("red"));
+            r->setFill(true);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "shown ff0000\n");
 }
 
 TEST(CanvasFatal, RepaintBeforeInitCanvas) {
