@@ -43,7 +43,8 @@ detail::Registry& registry() {
 // request are left out of the owed frame instead, which keeps construction cheap.
 bool stale = false;
 bool composing = false;
-std::vector<Sprite*> registeredSinceRequest;
+// Never destroyed, like the registry: used only while a frame is owed, which needs a canvas.
+std::vector<Sprite*>& registeredSinceRequest = *new std::vector<Sprite*>;
 // Set by the window's thread once per display refresh.
 std::atomic<bool>* presentDue = &presentdue();
 

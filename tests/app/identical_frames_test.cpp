@@ -277,16 +277,17 @@ TEST_F(IdenticalFrames, DerivativePlotsThenExit) {
     expectIdenticalFrames(s, 0);
 }
 
-// Thousands of segments between two frames, with the window due to present at arbitrary
-// repaints of the fast run; one test per mode, so that they run side by side.
+// Four hundred segments (1,600 repaints) between two frames, with the window due to present
+// at arbitrary repaints of the fast run; one test per mode, so that they run side by side.
+// Longer ones cost the step-by-step reference minutes under the sanitizers.
 TEST_F(IdenticalFrames, LongFunctionPlotWhileTheWindowPresents) {
-    Script s = plotFunction("sin(x)", -4, 4);
+    Script s = plotFunction("sin(x)", -2, 2);
     s.presenting = true;
     expectIdenticalFrames(s, 3);
 }
 
 TEST_F(IdenticalFrames, LongDerivativePlotWhileTheWindowPresents) {
-    Script s = plot(kPlotDerivative, "x*sin(x)", -3, 3);
+    Script s = plot(kPlotDerivative, "x*sin(x)", -2, 2);
     s.presenting = true;
     expectIdenticalFrames(s, 3);
 }
