@@ -1,10 +1,12 @@
 #include "menu.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "canvas.h"
 #include "console.h"
 #include "evaluator.h"
+#include "exit_status.h"
 #include "plotter.h"
 #include "rectangle.h"
 #include "text.h"
@@ -12,9 +14,6 @@
 #include "widgets.h"
 
 namespace {
-
-// Status when the console's input ends before "EXIT".
-constexpr int kEndOfInputStatus = 4;
 
 // Main screen buttons.
 constexpr double kMainX = 600, kMainW = 300, kMainH = 60;
@@ -149,6 +148,10 @@ int plotgraphMain() {
         }
     } catch (const EndOfInput&) {
         std::cerr << "plotgraph: the console input ended" << std::endl;
-        return kEndOfInputStatus;
+        return exit_status::kEndOfInput;
+    } catch (const OutputFailed& e) {
+        std::cerr << "plotgraph: cannot write the console output"
+                  << (e.error != 0 ? std::string(": ") + std::strerror(e.error) : "") << std::endl;
+        return exit_status::kOutputFailed;
     }
 }
