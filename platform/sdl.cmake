@@ -22,6 +22,12 @@ if(plotgraph_sdl_target)
     PUBLIC surface_core
     INTERFACE $<TARGET_FILE:surface_sdl>
     PUBLIC ${plotgraph_sdl_target} Threads::Threads)
+  # The X error handler that tells a window destroyed by another client from other errors.
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    target_link_libraries(surface_sdl PUBLIC X11::X11)
+    target_compile_definitions(surface_sdl PRIVATE PLOTGRAPH_X11)
+  endif()
 else()
   message(STATUS "SDL2 not found: the window backend and plotgraph are not built")
 endif()
