@@ -114,9 +114,10 @@ protected:
 
     // Runs the driver without a shell, so that its own peak memory can be read: the console
     // input is written into a pipe by feed, standard output goes to outFd (a file in dir when
-    // -1). A run ended by a signal has status 128 + the signal.
+    // -1), and the address space is limited to limitMb when it is not 0. A run ended by a
+    // signal has status 128 + the signal.
     Result runDirect(const std::vector<std::string>& args, const std::function<void(int)>& feed,
-                     int outFd = -1) {
+                     int outFd = -1, long limitMb = 0) {
         int input[2];
         if (pipe(input) != 0) ADD_FAILURE() << "no pipe";
         const std::string outPath = (dir / "stdout").string(), errPath = (dir / "stderr").string();
@@ -132,6 +133,10 @@ protected:
             dup2(out, 1);
             dup2(err, 2);
             close(input[1]);
+            if (limitMb > 0) {
+                const rlimit limit{rlim_t(limitMb) << 20, rlim_t(limitMb) << 20};
+                setrlimit(RLIMIT_AS, &limit);
+            }
             execv(HEADLESS_BIN, argv.data());
             _exit(127);
         }
@@ -319,6 +324,24 @@ TEST_F(Driver, AHugeLineIsReadInFixedMemory) {
     EXPECT_EQ(hugeLines.out, shortLines.out);
     EXPECT_LT(hugeLines.peakKb - shortLines.peakKb, 32 * 1024)
         << "peak " << hugeLines.peakKb << " KB against " << shortLines.peakKb << " KB";
+}
+
+TEST_F(Driver, AHugeLineUnderAMemoryLimitIsNoEndOfInput) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    // A 256 MB line with 128 MB of address space: refused as too long, and the dialogue goes
+    // on, rather than a failed allocation taken for the end of the input (status 4).
+    Result r = runDirect(
+        {"--clicks", "600,200 600,500 600,320 600,400"},
+        [](int fd) {
+            writeRepeated(fd, 'x', size_t(256) << 20);
+            writeAll(fd, "\nx\n2\n");
+        },
+        -1, 128);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("THE FUNCTION IS TOO LONG"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Value of function at point : 2  is:  2"), std::string::npos) << r.out;
 }
 
 TEST_F(Driver, AnswersThatCannotBeWrittenEndWithStatusSix) {
