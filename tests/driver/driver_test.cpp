@@ -23,6 +23,7 @@ const char* const kPlotter = "600,100";
 const char* const kPlotFunction = "600,200";
 const char* const kOk = "600,320";
 const char* const kExit = "600,400";
+const char* const kBack = "1130,560";
 
 struct Result {
     int status = -1;
@@ -65,13 +66,15 @@ protected:
         fs::create_directories(dir);
     }
 
-    // Runs the driver with the arguments (already quoted for the shell) and the console input.
-    Result run(const std::string& args, const std::string& input) {
+    // Runs the driver with the arguments (already quoted for the shell) and the console input,
+    // after the shell commands in prefix (such as a ulimit).
+    Result run(const std::string& args, const std::string& input, const std::string& prefix = "") {
         std::ofstream(dir / "stdin") << input;
-        const std::string cmd =
-            "timeout " + std::to_string(kTimeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) + " " +
-            args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
-            shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
+        const std::string cmd = prefix + "timeout " + std::to_string(kTimeoutSeconds) + " " +
+                                shellQuoted(HEADLESS_BIN) + " " + args + " <" +
+                                shellQuoted((dir / "stdin").string()) + " >" +
+                                shellQuoted((dir / "stdout").string()) + " 2>" +
+                                shellQuoted((dir / "stderr").string());
         const int raw = std::system(cmd.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -133,6 +136,17 @@ TEST_F(Driver, OneFramePerPauseAndVirtualTime) {
     }
 }
 
+TEST_F(Driver, PressesFromAFile) {
+    std::ofstream(dir / "presses") << kMenu << "\n"
+                                   << kIntegrator << "  " << kOk << "\n\n"
+                                   << kExit;
+    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "Integral of the given function is :0.333334\n\n"
+                         "THANKYOU FOR USING OUR PROGRAM!\n\n");
+}
+
 TEST_F(Driver, PressesRunningOutEndWithStatusThree) {
     Result r =
         run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
@@ -153,7 +167,11 @@ TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
 }
 
 TEST_F(Driver, BadUsageIsReportedOnStderrWithStatusTwo) {
+    std::ofstream(dir / "bad-presses") << "600,200\n600;100\n";
     const std::string cases[] = {
+        "--clicks-file " + shellQuoted((dir / "missing").string()),
+        "--clicks-file " + shellQuoted(dir.string()),
+        "--clicks-file " + shellQuoted((dir / "bad-presses").string()),
         "--bogus",
         "--clicks",
         "--clicks " + shellQuoted("600;200"),
@@ -194,7 +212,7 @@ TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
 TEST_F(Driver, HelpDescribesTheOptions) {
     Result r = run("--help", "");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--clicks", "--frames", "--final"}) {
+    for (const char* option : {"--clicks", "--clicks-file", "--frames", "--final"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
