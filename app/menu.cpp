@@ -32,8 +32,11 @@ constexpr double kPlotFunctionY = 200, kPlotDerivativeY = 400;
 
 bool hitsTool(int c, double y) { return buttonHit(c, kToolX, y, kToolW, kToolH); }
 
+// Where a screen's button leads: back to the main screen, or to a fresh tools screen.
+enum class Next { mainScreen, toolsScreen };
+
 // The plot choice screen, entered from the tools screen with "GO BACK" still shown.
-void plotChoice(Sprite& back, Sprite& bk) {
+Next plotChoice(Sprite& back, Sprite& bk) {
     Rectangle norp(kChoiceX, kPlotFunctionY, kChoiceW, kChoiceH);
     Text norpl(kChoiceX, kPlotFunctionY, "PLOT A FUNCTION");
     Rectangle derp(kChoiceX, kPlotDerivativeY, kChoiceW, kChoiceH);
@@ -50,19 +53,15 @@ void plotChoice(Sprite& back, Sprite& bk) {
         derpl.hide();
         back.hide();
         bk.hide();
-        if (plot) {
-            Graphplotter();
-            thankYouBox();
-        } else {
-            Menu();
-        }
-        return;
+        if (!plot) return Next::toolsScreen;
+        Graphplotter();
+        thankYouBox();
+        return Next::mainScreen;
     }
 }
 
-}  // namespace
-
-void Menu() {
+// One tools screen, from its making to the end of what its button leads to.
+Next toolsScreen() {
     Rectangle r7(kToolX, 300, 250, 500);
     Rectangle r5(kToolX, kPlotterY, kToolW, kToolH);
     Text t5(kToolX, kPlotterY, "GRAPH PLOTTER");
@@ -79,7 +78,7 @@ void Menu() {
 
     for (;;) {
         const int c = canvas::getClick();
-        if (buttonHit(c, kBackX, kBackY, kBackW, kBackH)) return;
+        if (buttonHit(c, kBackX, kBackY, kBackW, kBackH)) return Next::mainScreen;
         if (hitsTool(c, kPlotterY)) {
             r1.hide();
             r2.hide();
@@ -92,8 +91,7 @@ void Menu() {
             t3.hide();
             t4.hide();
             t5.hide();
-            plotChoice(back, bk);
-            return;
+            return plotChoice(back, bk);
         }
         void (*tool)() = nullptr;
         if (hitsTool(c, kIntegratorY))
@@ -119,7 +117,16 @@ void Menu() {
         t4.hide();
         t5.hide();
         tool();
-        return;
+        return Next::mainScreen;
+    }
+}
+
+}  // namespace
+
+void Menu() {
+    // "GO BACK" on the plot choice screen comes back here: the screens it leaves are gone
+    // before the next tools screen is made, so round trips keep neither stack nor sprites.
+    while (toolsScreen() == Next::toolsScreen) {
     }
 }
 

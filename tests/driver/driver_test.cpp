@@ -147,6 +147,22 @@ TEST_F(Driver, PressesFromAFile) {
                          "THANKYOU FOR USING OUR PROGRAM!\n\n");
 }
 
+TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
+    // GRAPH PLOTTER then GO BACK, again and again: each round trip must leave nothing behind
+    // on the stack, or the run ends in a crash long before the integrator.
+    std::ofstream presses(dir / "presses");
+    presses << kMenu << "\n";
+    for (int k = 0; k < 10000; ++k) presses << kPlotter << " " << kBack << "\n";
+    presses << kIntegrator << " " << kOk << " " << kExit << "\n";
+    presses.close();
+    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n",
+                   "ulimit -s 1024 && ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "Integral of the given function is :0.333334\n\n"
+                         "THANKYOU FOR USING OUR PROGRAM!\n\n");
+}
+
 TEST_F(Driver, PressesRunningOutEndWithStatusThree) {
     Result r =
         run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
