@@ -16,6 +16,8 @@ namespace {
 
 // Generous: a run takes well under a second; the timeout only keeps a fault from hanging.
 constexpr int kTimeoutSeconds = 120;
+// 10,000 menu round trips: about 10 s in an optimised build, minutes under the sanitizers.
+constexpr int kLongRunTimeoutSeconds = 800;
 
 const char* const kMenu = "600,200";
 const char* const kIntegrator = "600,200";
@@ -68,13 +70,13 @@ protected:
 
     // Runs the driver with the arguments (already quoted for the shell) and the console input,
     // after the shell commands in prefix (such as a ulimit).
-    Result run(const std::string& args, const std::string& input, const std::string& prefix = "") {
+    Result run(const std::string& args, const std::string& input, const std::string& prefix = "",
+               int timeoutSeconds = kTimeoutSeconds) {
         std::ofstream(dir / "stdin") << input;
-        const std::string cmd = prefix + "timeout " + std::to_string(kTimeoutSeconds) + " " +
-                                shellQuoted(HEADLESS_BIN) + " " + args + " <" +
-                                shellQuoted((dir / "stdin").string()) + " >" +
-                                shellQuoted((dir / "stdout").string()) + " 2>" +
-                                shellQuoted((dir / "stderr").string());
+        const std::string cmd =
+            prefix + "timeout " + std::to_string(timeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) +
+            " " + args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
+            shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
         const int raw = std::system(cmd.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -156,7 +158,7 @@ TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
     presses << kIntegrator << " " << kOk << " " << kExit << "\n";
     presses.close();
     Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n",
-                   "ulimit -s 1024 && ");
+                   "ulimit -s 1024 && ", kLongRunTimeoutSeconds);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kIntegratorDialogue +
                          "Integral of the given function is :0.333334\n\n"
