@@ -12,6 +12,14 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_THREAD__)
+#define UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Generous: a run takes well under a second; the timeout only keeps a fault from hanging.
@@ -152,6 +160,10 @@ TEST_F(Driver, PressesFromAFile) {
 TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
     // GRAPH PLOTTER then GO BACK, again and again: each round trip must leave nothing behind
     // on the stack, or the run ends in a crash long before the integrator.
+#ifdef UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "plotgraph-headless runs on one thread: ThreadSanitizer has nothing to "
+                    "check here, and it makes this run take a quarter of an hour";
+#endif
     std::ofstream presses(dir / "presses");
     presses << kMenu << "\n";
     for (int k = 0; k < 10000; ++k) presses << kPlotter << " " << kBack << "\n";
