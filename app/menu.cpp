@@ -30,7 +30,7 @@ struct MainScreen {
     void hide() { hideInOrder({&c1.frame(), &r0.frame(), &c1.label(), &r0.label()}); }
 };
 
-// The tools screen but its "GO BACK": the frame r7 around the five tool buttons. The labels
+// The tools screen without its "GO BACK": the frame r7 around the five tool buttons. The labels
 // t1 ... t5 belong to r1 ... r5.
 struct ToolColumn {
     Rectangle r7{600, 300, 250, 500};
