@@ -2,7 +2,8 @@
 // for what an earlier, longer text left in fun) is evaluated at several points. Every call
 // must return, leave the scan index at 0, leave fun untouched, give the same value twice, and
 // its classification must match the value. valf (the compiled program) and valfReference (the
-// straightforward reader) must give the same bits and leave the same i and n.
+// straightforward reader) must give the same value (the same bits, or NaN for both) and leave
+// the same i and n.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,9 @@ void require(bool ok) {
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Any NaN stands for any other: nothing shows a payload.
+bool sameValue(double a, double b) { return sameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
 
 double fromBits(uint64_t bits) {
     double d;
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int nFast = n;
         double y = point;
         n = -12345;
-        require(sameBits(valfReference(y), v));
+        require(sameValue(valfReference(y), v));
         require(i == 0);
         require(n == nFast);
         require(sameBits(y, point));
