@@ -10,10 +10,12 @@
 
 namespace {
 
+bool lastFailed = false;
+
 // Whether a value of the function can be used; when not, reports why (at most once per call,
 // since the caller stops at the first unusable value).
 bool usable(double value) {
-    switch (checkvalue(value)) {
+    switch (checkvalue(value, valfFailed())) {
         case 0: return true;
         case 1: errorBox("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"); return false;
         default:
@@ -46,11 +48,15 @@ bool sideQuotient(double x, double u, double side, double& accepted) {
 }  // namespace
 
 double derivative(double x) {
+    lastFailed = true;
     const double u = valf(x);
     if (!usable(u)) return kSentinel;
     double derr = 0;
     double derl = 0;
     if (!sideQuotient(x, u, 1.0, derr)) return kSentinel;
     if (!sideQuotient(x, u, -1.0, derl)) return kSentinel;
+    lastFailed = false;
     return (derr + derl) / 2;
 }
+
+bool derivativeFailed() { return lastFailed; }

@@ -242,6 +242,7 @@ constexpr Instruction kEnd = {Step::end, {LeafKind::constant, 0, 0, nullptr}};
 
 struct Program {
     char text[kFunSize];  // the text it was compiled from
+    bool failed;          // the text cannot be read: the code gives the sentinel
     bool readEachTime;    // the text did not fit the program: valf reads it like the reference
     bool writesN;         // reading the text sets n, to lastN in the end
     int lastN;
@@ -249,7 +250,10 @@ struct Program {
 };
 
 // fun starts out all zeros, the empty text, which cannot be read.
-Program program = {{}, false, false, 0, {kLoadSentinel, kEnd}};
+Program program = {{}, true, false, false, 0, {kLoadSentinel, kEnd}};
+
+// Whether the last evaluation, by either reader, failed.
+bool lastFailed = false;
 
 // Turns a text into a program. The tree is built by the reader's own steps: the same tests in
 // the same order, the same failures, the same writes of n.
@@ -261,6 +265,7 @@ public:
         p_.writesN = false;
         p_.readEachTime = false;
         const int root = term();
+        p_.failed = root < 0;
         if (root >= 0 && !overflow_) layOut(root);
         if (root < 0 || overflow_) {
             p_.readEachTime = overflow_ && root >= 0;
@@ -424,6 +429,7 @@ double valfReference(double& x) {
     Reading r{x, 0, false};
     const double value = readRest(r);
     i = 0;
+    lastFailed = r.failed;
     return r.failed ? kSentinel : value;
 }
 
@@ -459,11 +465,14 @@ double valf(double& x) {
     if (program.readEachTime) return valfReference(x);
     if (program.writesN) n = program.lastN;
     i = 0;
+    lastFailed = program.failed;
     return run(program.code, x);
 }
 
-int checkvalue(double A) {
-    if (A == kSentinel) return 2;
+bool valfFailed() { return lastFailed; }
+
+int checkvalue(double A, bool failed) {
+    if (failed && A == kSentinel) return 2;
     if (std::isnan(A) || std::isinf(A)) return 1;
     return 0;
 }

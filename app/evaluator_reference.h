@@ -5,5 +5,6 @@
 #pragma once
 
 // Value of the text in fun at x, or the sentinel -1000 when the text cannot be read; i is 0
-// afterwards and n holds the exponent of the last power term read.
+// afterwards, n holds the exponent of the last power term read, and valfFailed() says whether
+// the text could not be read.
 double valfReference(double& x);

@@ -84,6 +84,17 @@ TEST_F(Derivative, ValuesOfReadableFunctions) {
     EXPECT_EQ(out.str(), "");
 }
 
+// -1000 is a value wherever it turns up: as the function's value at the point, or as the
+// derivative itself.
+TEST_F(Derivative, MinusThousandIsNoFailure) {
+    EXPECT_EQ(at("0-8*5*5*5*x", 3.0), -1000.0);
+    EXPECT_FALSE(derivativeFailed());
+    EXPECT_NEAR(at("x^3", -10.0), 300.0, 1e-4);
+    EXPECT_FALSE(derivativeFailed());
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(Derivative, PointOutsideTheDomainShowsOneBox) {
     const struct {
         const char* text;
@@ -97,6 +108,7 @@ TEST_F(Derivative, PointOutsideTheDomainShowsOneBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
         EXPECT_EQ(at(c.text, c.x), kSentinel);
+        EXPECT_TRUE(derivativeFailed());
         EXPECT_EQ(boxes, 1);
         EXPECT_TRUE(redDuringPause);
         EXPECT_EQ(out.str(), kPointMessage);
@@ -105,10 +117,10 @@ TEST_F(Derivative, PointOutsideTheDomainShowsOneBox) {
 }
 
 TEST_F(Derivative, UnreadableTextWritesOneLineAndShowsNoBox) {
-    for (const char* text : {"2x", "", "x+", "sin(x", "x^3"}) {
+    for (const char* text : {"2x", "", "x+", "sin(x"}) {
         SCOPED_TRACE(text);
-        // "x^3" at -10 is worth exactly -1000, which reads as unreadable text.
-        EXPECT_EQ(at(text, std::strcmp(text, "x^3") == 0 ? -10.0 : 1.0), kSentinel);
+        EXPECT_EQ(at(text, 1.0), kSentinel);
+        EXPECT_TRUE(derivativeFailed());
         EXPECT_EQ(boxes, 0);
         EXPECT_EQ(out.str(), kSyntaxMessage);
     }

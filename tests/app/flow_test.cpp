@@ -418,6 +418,37 @@ TEST_F(Flow, TextsThatCannotBeReadGiveInvalidSyntaxInEveryTool) {
     }
 }
 
+// A value of exactly -1000 is no failure: at the point, among the samples, or as the
+// derivative itself.
+TEST_F(Flow, MinusThousandIsAValueInEveryTool) {
+    struct Case {
+        Press tool;
+        const char* input;
+        std::string transcript;
+    };
+    const Case cases[] = {
+        {kCalculator, "x\n-1000\n",
+         calculatorStart() + "Value of function at point : -1000  is:  -1000\n\n" + kThanks},
+        {kDifferentiator, "0-8*5*5*5*x\n3\n",
+         differentiatorStart() + "Derivative of the given function is: -1000\n\n" + kThanks},
+        {kIntegrator, "x\n-1001\n-999\n",
+         integratorStart() + kLower + kUpper + "Integral of the given function is :-2000\n\n" +
+             kThanks},
+        {kArcLength, "x\n-1001\n-999\n",
+         opening(kArcBanner) + arcInput() + "\nThe length of the given curve is: 2.82843\n\n" +
+             kThanks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TearDown();
+        SetUp();
+        Outcome o = run(toolRun(c.tool), c.input);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.transcript, c.transcript);
+        EXPECT_TRUE(o.pauses.empty());
+    }
+}
+
 TEST_F(Flow, EndOfInputEndsTheProgramAtEveryPrompt) {
     struct Case {
         Press tool;

@@ -341,6 +341,21 @@ TEST_F(PlotterTest, DomainErrorShowsOneBoxAndNoPlot) {
     EXPECT_TRUE(boxOf(background, kBlack).empty());
 }
 
+TEST_F(PlotterTest, SamplesWorthMinusThousandArePlotted) {
+    // The sample at x = -1000 is worth exactly -1000; in derivative mode every sample is.
+    plotFunction("x", -1001, -999);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_FALSE(boxOf(plot, kRed).empty());
+
+    TearDown();
+    SetUp();
+    run(kDerivativeSel, "0-8*5*5*5*x\n0\n1\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_FALSE(boxOf(plot, kRed).empty());
+}
+
 TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
     plotFunction("2x", 0, 1);
     EXPECT_TRUE(delays.empty());

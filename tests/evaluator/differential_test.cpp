@@ -1,6 +1,6 @@
 // valf runs a program compiled from the text; valfReference reads the text afresh. Both must
-// agree on every text at every point (bit for bit, except that any NaN matches any NaN), and
-// leave i and n alike. Also: valf sees
+// agree on every text at every point (bit for bit, except that any NaN matches any NaN), say
+// alike whether it failed, and leave i and n alike. Also: valf sees
 // every change of fun between calls.
 #include <gtest/gtest.h>
 
@@ -89,15 +89,17 @@ bool sameOnEveryPoint(const std::string& label) {
         n = -12345;
         const double expected = valfReference(x1);
         const int iRef = i, nRef = n;
+        const bool failedRef = valfFailed();
         i = 7;
         n = -12345;
         const double actual = valf(x2);
-        if (!sameValue(expected, actual) || i != iRef || n != nRef ||
+        if (!sameValue(expected, actual) || i != iRef || n != nRef || valfFailed() != failedRef ||
             std::memcmp(&x1, &point, sizeof point) != 0 ||
             std::memcmp(&x2, &point, sizeof point) != 0) {
             ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(point) << ": reference "
-                          << bitsOf(expected) << " i " << iRef << " n " << nRef << ", valf "
-                          << bitsOf(actual) << " i " << i << " n " << n;
+                          << bitsOf(expected) << " i " << iRef << " n " << nRef << " failed "
+                          << failedRef << ", valf " << bitsOf(actual) << " i " << i << " n " << n
+                          << " failed " << valfFailed();
             return false;
         }
     }
@@ -341,7 +343,8 @@ TEST(EvaluatorDifferential, RandomTexts) {
         const std::string text = maker.make();
         writeText(text, leftovers[t % 2]);
         double probe = 0.5;
-        if (valfReference(probe) != kSentinel) ++readable;
+        valfReference(probe);
+        if (!valfFailed()) ++readable;
         if (!sameOnEveryPoint(text)) ++failures;
     }
     // Many texts must be read to their end, not stop at the first term.
