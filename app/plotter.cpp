@@ -95,8 +95,11 @@ bool sample(PlotSamples& p, PlotMode mode) {
             return false;
         }
         if (check == 2) {
-            consoleLine("INVALID SYNTAX !!!");
-            consoleEndLines(1);
+            // derivative has reported its own failure: one message per failure.
+            if (ofFunction) {
+                consoleLine("INVALID SYNTAX !!!");
+                consoleEndLines(1);
+            }
             return false;
         }
     }

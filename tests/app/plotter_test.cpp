@@ -363,16 +363,27 @@ TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
     EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
 }
 
-TEST_F(PlotterTest, DerivativeFailureIsFollowedByInvalidSyntax) {
-    run(kDerivativeSel, "log(x)\n-1\n1\n");
-    EXPECT_EQ(std::count(delays.begin(), delays.end(), kPlotPause), 0);
-    const std::string t = transcript();
-    const std::string tail = "INVALID SYNTAX !!!\n\n";
-    ASSERT_GE(t.size(), tail.size());
-    EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
-    // The derivative's own report comes first.
-    EXPECT_NE(t.find("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"), std::string::npos);
-    EXPECT_EQ(t.find(kPlotting), std::string::npos);
+// derivative reports its failures itself; the plotter adds nothing and draws nothing.
+TEST_F(PlotterTest, DerivativeFailureIsReportedOnce) {
+    const std::string point = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n";
+    const struct {
+        const char* text;
+        std::string report;
+        std::vector<int> delays;
+    } cases[] = {
+        {"1/x", point, {kErrorPause}},  // 1/0 at the first sample's right-hand step
+        {"log(x)", point, {kErrorPause}},
+        {"abc", "INVALID SYNTAX !!!\n\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        run(kDerivativeSel, std::string(c.text) + "\n-1\n1\n");
+        EXPECT_EQ(delays, c.delays);
+        EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + c.report);
+        EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
+    }
 }
 
 TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
