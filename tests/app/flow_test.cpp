@@ -286,6 +286,13 @@ TEST_F(Flow, DifferentiatorCases) {
         {"sin(x)\n0\n", "Derivative of the given function is: 1\n\n" + kThanks, 0},
         {"log(x)\n0.5\n", kPoint, 1},
         {"2x\n1\n", kSyntax, 0},
+        // Large values: the quotients agree only relative to their size.
+        {"x*x\n100000\n", "Derivative of the given function is: 200000\n\n" + kThanks, 0},
+        {"x*x\n1e6\n", "Derivative of the given function is: 2e+06\n\n" + kThanks, 0},
+        {"x^3\n1000\n", "Derivative of the given function is: 3e+06\n\n" + kThanks, 0},
+        {"exp(x)\n30\n", "Derivative of the given function is: 1.06865e+13\n\n" + kThanks, 0},
+        // Quotients that never agree: the point is refused, not answered with nan.
+        {"sqrt(abs(x))\n0\n", kPoint, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

@@ -283,6 +283,15 @@ TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
     EXPECT_TRUE(ringAt(plot, 1190, 10, kBlue));
 }
 
+TEST_F(PlotterTest, DerivativeOfTangentHasItsMinimumOfOneAtZero) {
+    // sec^2 x >= 1, least at x = 0. Near the poles the derivative is large and its quotients
+    // agree only relative to their size; they never give 0 there.
+    run(kDerivativeSel, "tan(x)\n-5\n5\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_TRUE(ringAt(plot, 600, 300, kGreen));
+}
+
 TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
     plotFunction("x*x", -2, 2);
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
