@@ -15,13 +15,7 @@ else()
 endif()
 
 if(plotgraph_sdl_target)
-  add_library(surface_sdl STATIC ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp)
-  # The core calls back into the backend (backend_open ...), so the archive is listed again
-  # after surface_core on every link line that uses it.
-  target_link_libraries(surface_sdl
-    PUBLIC surface_core
-    INTERFACE $<TARGET_FILE:surface_sdl>
-    PUBLIC ${plotgraph_sdl_target} Threads::Threads)
+  plotgraph_backend(surface_sdl ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp ${plotgraph_sdl_target})
 else()
   message(STATUS "SDL2 not found: the window backend and plotgraph are not built")
 endif()
