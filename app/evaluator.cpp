@@ -183,14 +183,13 @@ struct Leaf {
     Apply f;          // powerForm, functionOfX
 };
 
+// The kinds most texts are made of are tested first.
 inline double leafValue(const Leaf& leaf, double x) {
-    switch (leaf.kind) {
-        case LeafKind::constant: return leaf.constant;
-        case LeafKind::x: return x;
-        case LeafKind::powerOfX: return mult(x, leaf.exponent);
-        case LeafKind::powerForm: return mult(leaf.f(x), leaf.exponent);
-        default: return leaf.f(x);
-    }
+    if (leaf.kind == LeafKind::functionOfX) return leaf.f(x);
+    if (leaf.kind == LeafKind::x) return x;
+    if (leaf.kind == LeafKind::constant) return leaf.constant;
+    if (leaf.kind == LeafKind::powerOfX) return mult(x, leaf.exponent);
+    return mult(leaf.f(x), leaf.exponent);
 }
 
 enum class NodeKind : std::uint8_t { leaf, apply, operation };
@@ -403,8 +402,9 @@ private:
 double run(const Instruction* code, double x) {
     double stack[kMaxCode];  // at most one push per instruction
     int depth = 0;
-    double acc = 0;
-    for (const Instruction* in = code;; ++in) {
+    // Every program starts with a load: the rightmost term, or the innermost argument.
+    double acc = leafValue(code->leaf, x);
+    for (const Instruction* in = code + 1;; ++in) {
         switch (in->step) {
             case Step::load: acc = leafValue(in->leaf, x); break;
             case Step::add: acc = leafValue(in->leaf, x) + acc; break;
