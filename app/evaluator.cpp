@@ -20,6 +20,7 @@ char fun[60];
 int i;
 int n;
 int sel;
+bool valfLastFailed;
 
 namespace {
 
@@ -251,9 +252,6 @@ struct Program {
 // fun starts out all zeros, the empty text, which cannot be read.
 Program program = {{}, true, false, false, 0, {kLoadSentinel, kEnd}};
 
-// Whether the last evaluation, by either reader, failed.
-bool lastFailed = false;
-
 // Turns a text into a program. The tree is built by the reader's own steps: the same tests in
 // the same order, the same failures, the same writes of n.
 class Compiler {
@@ -429,7 +427,7 @@ double valfReference(double& x) {
     Reading r{x, 0, false};
     const double value = readRest(r);
     i = 0;
-    lastFailed = r.failed;
+    valfLastFailed = r.failed;
     return r.failed ? kSentinel : value;
 }
 
@@ -465,14 +463,12 @@ double valf(double& x) {
     if (program.readEachTime) return valfReference(x);
     if (program.writesN) n = program.lastN;
     i = 0;
-    lastFailed = program.failed;
+    valfLastFailed = program.failed;
     return run(program.code, x);
 }
 
-bool valfFailed() { return lastFailed; }
-
 int checkvalue(double A, bool failed) {
-    if (failed && A == kSentinel) return 2;
+    if (A == kSentinel && failed) return 2;
     if (std::isnan(A) || std::isinf(A)) return 1;
     return 0;
 }

@@ -12,8 +12,9 @@ extern int sel;
 // unchanged).
 double valf(double& x);
 // Whether the last call of valf met text it could not read. Its value was then the sentinel;
-// a true value of -1000 is no failure.
-bool valfFailed();
+// a true value of -1000 is no failure. (Inline: the integrator asks a million times.)
+extern bool valfLastFailed;  // written by valf only
+inline bool valfFailed() { return valfLastFailed; }
 // Classification of a computed value A: 2 when the computation that gave A failed (failed is
 // true and A is the sentinel -1000), otherwise 1 for NaN or an infinity, 0 for a usable value.
 // The caller passes the failure flag of what gave A, read right after it: valfFailed() for
