@@ -19,7 +19,6 @@
 char fun[60];
 int i;
 int n;
-int sel;
 bool valfLastFailed;
 
 namespace {
