@@ -22,7 +22,7 @@ libX11 for `close`. Every wait has a timeout; nothing here waits forever.
 import ctypes
 import ctypes.util
 import os
-import select
+import random
 import shutil
 import signal
 import struct
@@ -68,8 +68,8 @@ def run_tool(args, display, timeout=10):
 
 
 class Xvfb:
-    """A private X server on a display number it picks itself (-displayfd): nothing to
-    collide with other servers on the machine. Stopped on exit from the with-block."""
+    """A private X server on a display number of its own. Stopped on exit from the
+    with-block."""
 
     def __init__(self, width=1280, height=720, timeout=20):
         self.size = (width, height)
@@ -91,37 +91,30 @@ class Xvfb:
         return False
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.log = tempfile.TemporaryFile()
-        try:
+        # A random high display number rather than the lowest free one (-displayfd): a number
+        # that another test's server has just given up is then not reused while that server
+        # may still be taking its sockets down.
+        rng = random.Random()
+        for _ in range(20):
+            number = rng.randrange(1000, 60000)
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            self.log = tempfile.TemporaryFile()
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
+                # -noreset: without it the server resets when its last client leaves (the
+                # readiness probe, say), and a client connecting meanwhile is refused.
+                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % self.size,
+                 "-nolisten", "tcp", "-noreset"],
+                stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
                 stdout=self.log, stderr=self.log)
-        finally:
-            os.close(write_end)
-        try:
-            number = self._read_display_number(read_end)
-        finally:
-            os.close(read_end)
-        self.display = ":" + number
-        if not wait_until(self._answers, self.timeout, 0.1):
+            self.display = ":%d" % number
+            try:
+                if wait_until(self._answers, self.timeout, 0.1):
+                    return
+            except DisplayError:
+                pass  # taken in the meantime, or it failed to start: another number
             self.stop()
-            raise DisplayError("Xvfb on %s does not answer" % self.display)
-
-    def _read_display_number(self, fd):
-        text = b""
-        end = time.monotonic() + self.timeout
-        while not text.endswith(b"\n"):
-            left = end - time.monotonic()
-            ready, _, _ = select.select([fd], [], [], max(0.0, left))
-            chunk = os.read(fd, 16) if ready else b""
-            if not chunk:
-                self.stop()
-                raise DisplayError("Xvfb did not start: " + self.log_text())
-            text += chunk
-        return text.decode().strip()
+        raise DisplayError("Xvfb did not start: " + self.log_text())
 
     def _answers(self):
         if self.proc.poll() is not None:
