@@ -18,7 +18,6 @@
 char fun[60];
 int i;
 int n;
-int sel;
 
 namespace {
 

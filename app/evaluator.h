@@ -3,8 +3,6 @@
 
 // The function text as typed: at most 59 characters and the terminator.
 extern char fun[60];
-// Click code of the press on the plot choice screen; read by the plotter.
-extern int sel;
 
 // Value of the text in fun at x, or the sentinel -1000 when the text cannot be read.
 // x is only read. Every call evaluates the text as fun holds it then, from its first

@@ -1,6 +1,7 @@
 #pragma once
 
-// One visit of the tools screen.
+// The tools screen, until a tool, a plot or "GO BACK" on it leads back to the main screen;
+// "GO BACK" on the plot choice screen shows a new tools screen.
 void Menu();
 // Opens the canvas and runs the main screen: 0 after "EXIT"; 4 when the console input ends
 // first (with one line on standard error). Each call starts the console dialogue afresh.

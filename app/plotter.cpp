@@ -12,6 +12,7 @@
 #include "derivative.h"
 #include "evaluator.h"
 #include "plot_layout.h"
+#include "screens.h"
 #include "widgets.h"
 
 namespace {
@@ -24,8 +25,8 @@ enum class PlotMode { none, function, derivative };
 // The plot choice press decides the mode; the two button areas do not overlap.
 PlotMode modeFromSel() {
     PlotMode mode = PlotMode::none;
-    if (buttonHit(sel, 600, 200, 300, 50)) mode = PlotMode::function;
-    if (buttonHit(sel, 600, 400, 300, 50)) mode = PlotMode::derivative;
+    if (buttonHit(sel, kPlotFunctionButton)) mode = PlotMode::function;
+    if (buttonHit(sel, kPlotDerivativeButton)) mode = PlotMode::derivative;
     return mode;
 }
 

@@ -20,9 +20,11 @@ constexpr int kPressesExhausted = 3;
 constexpr int kImageNotWritten = 5;
 
 const char* const kUsage =
-    "usage: plotgraph-headless [--clicks \"X,Y X,Y ...\"] [--frames DIR] [--final FILE.png]\n"
+    "usage: plotgraph-headless [--clicks \"X,Y X,Y ...\" | --clicks-file FILE] [--frames DIR]\n"
+    "                          [--final FILE.png]\n"
     "  --clicks   window positions of left-button presses, delivered in order whenever the\n"
     "             program waits for a press; when none is left the program ends with status 3\n"
+    "  --clicks-file  the same list read from a file, presses apart by spaces or line ends\n"
     "  --frames   saves the window at the start of every pause as DIR/0001.png, 0002.png, ...\n"
     "  --final    saves the window when the program ends\n"
     "  --help     prints this text\n"
@@ -56,7 +58,7 @@ bool parseCoordinate(const std::string& text, int& out) {
     return true;
 }
 
-std::vector<std::pair<int, int>> parseClicks(const std::string& list) {
+std::vector<std::pair<int, int>> parseClicks(const std::string& list, const std::string& option) {
     std::vector<std::pair<int, int>> clicks;
     std::istringstream words(list);
     std::string word;
@@ -65,11 +67,25 @@ std::vector<std::pair<int, int>> parseClicks(const std::string& list) {
         int x = 0, y = 0;
         if (comma == std::string::npos || !parseCoordinate(word.substr(0, comma), x) ||
             !parseCoordinate(word.substr(comma + 1), y)) {
-            throw UsageError{"bad press \"" + word + "\" in --clicks: expected X,Y"};
+            throw UsageError{"bad press \"" + word + "\" in " + option + ": expected X,Y"};
         }
         clicks.emplace_back(x, y);
     }
     return clicks;
+}
+
+// A long script's presses: one command-line argument holds at most 128 KB on Linux.
+std::string readClicksFile(const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+        const bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (!failed) return text;
+    }
+    throw UsageError{"cannot read the presses file \"" + path + "\""};
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -80,13 +96,15 @@ Options parseOptions(int argc, char** argv) {
             std::cout << kUsage;
             std::exit(0);
         }
-        if (arg != "--clicks" && arg != "--frames" && arg != "--final") {
+        if (arg != "--clicks" && arg != "--clicks-file" && arg != "--frames" && arg != "--final") {
             throw UsageError{"unknown option \"" + arg + "\""};
         }
         if (k + 1 >= argc) throw UsageError{arg + " needs a value"};
         const std::string value = argv[++k];
         if (arg == "--clicks") {
-            o.clicks = parseClicks(value);
+            o.clicks = parseClicks(value, arg);
+        } else if (arg == "--clicks-file") {
+            o.clicks = parseClicks(readClicksFile(value), arg);
         } else if (value.empty()) {
             throw UsageError{arg + " needs a non-empty path"};
         } else if (arg == "--frames") {

@@ -12,10 +12,20 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_THREAD__)
+#define UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Generous: a run takes well under a second; the timeout only keeps a fault from hanging.
 constexpr int kTimeoutSeconds = 120;
+// 10,000 menu round trips: about 10 s in an optimised build, minutes under the sanitizers.
+constexpr int kLongRunTimeoutSeconds = 800;
 
 const char* const kMenu = "600,200";
 const char* const kIntegrator = "600,200";
@@ -23,6 +33,7 @@ const char* const kPlotter = "600,100";
 const char* const kPlotFunction = "600,200";
 const char* const kOk = "600,320";
 const char* const kExit = "600,400";
+const char* const kBack = "1130,560";
 
 struct Result {
     int status = -1;
@@ -65,12 +76,14 @@ protected:
         fs::create_directories(dir);
     }
 
-    // Runs the driver with the arguments (already quoted for the shell) and the console input.
-    Result run(const std::string& args, const std::string& input) {
+    // Runs the driver with the arguments (already quoted for the shell) and the console input,
+    // after the shell commands in prefix (such as a ulimit).
+    Result run(const std::string& args, const std::string& input, const std::string& prefix = "",
+               int timeoutSeconds = kTimeoutSeconds) {
         std::ofstream(dir / "stdin") << input;
         const std::string cmd =
-            "timeout " + std::to_string(kTimeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) + " " +
-            args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
+            prefix + "timeout " + std::to_string(timeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) +
+            " " + args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
             shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
         const int raw = std::system(cmd.c_str());
         Result r;
@@ -133,6 +146,37 @@ TEST_F(Driver, OneFramePerPauseAndVirtualTime) {
     }
 }
 
+TEST_F(Driver, PressesFromAFile) {
+    std::ofstream(dir / "presses") << kMenu << "\n"
+                                   << kIntegrator << "  " << kOk << "\n\n"
+                                   << kExit;
+    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "Integral of the given function is :0.333334\n\n"
+                         "THANKYOU FOR USING OUR PROGRAM!\n\n");
+}
+
+TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
+    // GRAPH PLOTTER then GO BACK, again and again: each round trip must leave nothing behind
+    // on the stack, or the run ends in a crash long before the integrator.
+#ifdef UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "plotgraph-headless runs on one thread: ThreadSanitizer has nothing to "
+                    "check here, and it makes this run take a quarter of an hour";
+#endif
+    std::ofstream presses(dir / "presses");
+    presses << kMenu << "\n";
+    for (int k = 0; k < 10000; ++k) presses << kPlotter << " " << kBack << "\n";
+    presses << kIntegrator << " " << kOk << " " << kExit << "\n";
+    presses.close();
+    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n",
+                   "ulimit -s 1024 && ", kLongRunTimeoutSeconds);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "Integral of the given function is :0.333334\n\n"
+                         "THANKYOU FOR USING OUR PROGRAM!\n\n");
+}
+
 TEST_F(Driver, PressesRunningOutEndWithStatusThree) {
     Result r =
         run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
@@ -153,7 +197,11 @@ TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
 }
 
 TEST_F(Driver, BadUsageIsReportedOnStderrWithStatusTwo) {
+    std::ofstream(dir / "bad-presses") << "600,200\n600;100\n";
     const std::string cases[] = {
+        "--clicks-file " + shellQuoted((dir / "missing").string()),
+        "--clicks-file " + shellQuoted(dir.string()),
+        "--clicks-file " + shellQuoted((dir / "bad-presses").string()),
         "--bogus",
         "--clicks",
         "--clicks " + shellQuoted("600;200"),
@@ -194,7 +242,7 @@ TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
 TEST_F(Driver, HelpDescribesTheOptions) {
     Result r = run("--help", "");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--clicks", "--frames", "--final"}) {
+    for (const char* option : {"--clicks", "--clicks-file", "--frames", "--final"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
