@@ -100,50 +100,105 @@ void Resampler::Taps::build(int pagePixels, int windowPixels, int64_t num, int64
 
 void Resampler::configure(const WindowFit& fit) {
     fit_ = fit;
+    x_ = Taps{};
+    y_ = Taps{};
+    ringRows_ = 0;
     if (fit.picture().w <= 0 || fit.picture().h <= 0) {
-        x_ = Taps{};
-        y_ = Taps{};
         return;
     }
     x_.build(fit.pageWidth(), fit.picture().w, fit.num(), fit.den());
     y_.build(fit.pageHeight(), fit.picture().h, fit.num(), fit.den());
+    for (int d = 0; d < fit.picture().h; ++d) {
+        ringRows_ = std::max(ringRows_, y_.count(d));
+    }
 }
 
 void Resampler::resample(const uint32_t* page, int pagePitch, const Rect& r, uint32_t* out,
-                         int outPitch) const {
-    const Rect& picture = fit_.picture();
-    const int left = r.x - picture.x;
-    const int top = r.y - picture.y;
-    if (const int k = fit_.wholeFactor()) {
-        for (int row = 0; row < r.h; ++row) {
-            const uint32_t* from = page + static_cast<size_t>((top + row) / k) * pagePitch;
-            uint32_t* to = out + static_cast<size_t>(row) * outPitch;
-            for (int col = 0; col < r.w; ++col) {
-                to[col] = from[(left + col) / k];
-            }
-        }
+                         int outPitch) {
+    if (r.w <= 0 || r.h <= 0) {
         return;
     }
+    const int left = r.x - fit_.picture().x;
+    const int top = r.y - fit_.picture().y;
+    if (const int k = fit_.wholeFactor()) {
+        repeat(page, pagePitch, left, top, r, out, outPitch, k);
+    } else {
+        blend(page, pagePitch, left, top, r, out, outPitch);
+    }
+}
+
+// Each page pixel k times along a row; each such row k times.
+void Resampler::repeat(const uint32_t* page, int pagePitch, int left, int top, const Rect& r,
+                       uint32_t* out, int outPitch, int k) const {
+    for (int row = 0; row < r.h; ++row) {
+        uint32_t* to = out + static_cast<size_t>(row) * outPitch;
+        if (row > 0 && (top + row) % k != 0) {
+            std::copy(to - outPitch, to - outPitch + r.w, to);
+            continue;
+        }
+        const uint32_t* from = page + static_cast<size_t>((top + row) / k) * pagePitch;
+        int x = left / k;
+        int phase = left % k;
+        for (int col = 0; col < r.w; ++col) {
+            to[col] = from[x];
+            if (++phase == k) {
+                phase = 0;
+                ++x;
+            }
+        }
+    }
+}
+
+// Weighted sums along each page row under the rectangle (kept in a ring of as many rows as a
+// window row spans), then along the columns: the same sums as one pass over both, done once
+// per page row instead of once per window row.
+void Resampler::blend(const uint32_t* page, int pagePitch, int left, int top, const Rect& r,
+                      uint32_t* out, int outPitch) {
+    const size_t rowSize = 3 * static_cast<size_t>(r.w);
+    ring_.resize(rowSize * ringRows_);
+    ringRow_.assign(ringRows_, -1);
+    sums_.resize(rowSize);
     for (int row = 0; row < r.h; ++row) {
         const int dy = top + row;
+        std::fill(sums_.begin(), sums_.end(), 0);
+        for (int j = 0; j < y_.count(dy); ++j) {
+            const int pageRow = y_.first[dy] + j;
+            const int slot = pageRow % ringRows_;
+            uint16_t* across = &ring_[slot * rowSize];
+            if (ringRow_[slot] != pageRow) {
+                sumAcross(page + static_cast<size_t>(pageRow) * pagePitch, left, r.w, across);
+                ringRow_[slot] = pageRow;
+            }
+            const uint32_t w = y_.weight[y_.start[dy] + j];
+            for (size_t c = 0; c < rowSize; ++c) {
+                sums_[c] += w * across[c];
+            }
+        }
         uint32_t* to = out + static_cast<size_t>(row) * outPitch;
         for (int col = 0; col < r.w; ++col) {
-            const int dx = left + col;
-            uint32_t red = 0, green = 0, blue = 0;
-            for (int j = 0; j < y_.count(dy); ++j) {
-                const uint32_t wy = y_.weight[y_.start[dy] + j];
-                const uint32_t* from = page + static_cast<size_t>(y_.first[dy] + j) * pagePitch;
-                for (int i = 0; i < x_.count(dx); ++i) {
-                    const uint32_t w = wy * x_.weight[x_.start[dx] + i];
-                    const uint32_t p = from[x_.first[dx] + i];
-                    red += w * ((p >> 16) & 0xff);
-                    green += w * ((p >> 8) & 0xff);
-                    blue += w * (p & 0xff);
-                }
-            }
-            to[col] = (((red + 32768) >> 16) << 16) | (((green + 32768) >> 16) << 8) |
-                      ((blue + 32768) >> 16);
+            const uint32_t* s = &sums_[3 * static_cast<size_t>(col)];
+            to[col] = (((s[0] + 32768) >> 16) << 16) | (((s[1] + 32768) >> 16) << 8) |
+                      ((s[2] + 32768) >> 16);
         }
+    }
+}
+
+// Red, green and blue of window pixels left .. left + width - 1 of the picture from one page
+// row, each a sum of weight x channel (at most 256 x 255).
+void Resampler::sumAcross(const uint32_t* pageRow, int left, int width, uint16_t* out) const {
+    for (int col = 0; col < width; ++col) {
+        const int dx = left + col;
+        const uint16_t* w = &x_.weight[x_.start[dx]];
+        const uint32_t* p = pageRow + x_.first[dx];
+        uint32_t red = 0, green = 0, blue = 0;
+        for (int i = 0; i < x_.count(dx); ++i) {
+            red += w[i] * ((p[i] >> 16) & 0xff);
+            green += w[i] * ((p[i] >> 8) & 0xff);
+            blue += w[i] * (p[i] & 0xff);
+        }
+        out[3 * col] = uint16_t(red);
+        out[3 * col + 1] = uint16_t(green);
+        out[3 * col + 2] = uint16_t(blue);
     }
 }
 

@@ -61,8 +61,7 @@ public:
     void configure(const WindowFit& fit);
     // Writes the window rectangle r (inside the picture, window coordinates) to out, row by
     // row with outPitch pixels per row, from page pixels 0x00RRGGBB with pagePitch per row.
-    void resample(const uint32_t* page, int pagePitch, const Rect& r, uint32_t* out,
-                  int outPitch) const;
+    void resample(const uint32_t* page, int pagePitch, const Rect& r, uint32_t* out, int outPitch);
 
 private:
     // For one axis: the page pixels under each window pixel of the picture and their weights
@@ -75,9 +74,19 @@ private:
         int count(int d) const { return start[d + 1] - start[d]; }
     };
 
+    void repeat(const uint32_t* page, int pagePitch, int left, int top, const Rect& r,
+                uint32_t* out, int outPitch, int k) const;
+    void blend(const uint32_t* page, int pagePitch, int left, int top, const Rect& r, uint32_t* out,
+               int outPitch);
+    void sumAcross(const uint32_t* pageRow, int left, int width, uint16_t* out) const;
+
     WindowFit fit_;
     Taps x_;
     Taps y_;
+    int ringRows_ = 0;            // the most page rows under one window row
+    std::vector<uint16_t> ring_;  // sums across page rows, one row per slot
+    std::vector<int> ringRow_;    // the page row in each slot, or -1
+    std::vector<uint32_t> sums_;  // one window row being summed down the columns
 };
 
 }  // namespace surface
