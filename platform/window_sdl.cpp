@@ -154,6 +154,9 @@ private:
             fillBars(target);
         } else {
             collectRects();
+            if (rects_.empty()) {
+                return;
+            }
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
             wholeWindow_ = true;
