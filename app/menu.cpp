@@ -1,10 +1,12 @@
 // The main screen and the menus: which screen follows which press.
 #include "menu.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "canvas.h"
 #include "console.h"
+#include "exit_status.h"
 #include "plotter.h"
 #include "rectangle.h"
 #include "screens.h"
@@ -14,9 +16,6 @@
 int sel;
 
 namespace {
-
-// Status when the console's input ends before "EXIT".
-constexpr int kEndOfInputStatus = 4;
 
 // Where a screen's button leads: back to the main screen, or to a new tools screen.
 enum class Next { mainScreen, toolsScreen };
@@ -130,6 +129,10 @@ int plotgraphMain() {
         }
     } catch (const EndOfInput&) {
         std::cerr << "plotgraph: the console input ended" << std::endl;
-        return kEndOfInputStatus;
+        return exit_status::kEndOfInput;
+    } catch (const OutputFailed& e) {
+        std::cerr << "plotgraph: cannot write the console output"
+                  << (e.error != 0 ? std::string(": ") + std::strerror(e.error) : "") << std::endl;
+        return exit_status::kOutputFailed;
     }
 }

@@ -1,10 +1,6 @@
 // The graph plotter's first phase: the dialogue, the limits, the sampling and the extrema.
 #include "plotter.h"
 
-#include <cctype>
-#include <cstdio>
-#include <iostream>
-#include <limits>
 #include <new>
 #include <string>
 
@@ -30,31 +26,21 @@ PlotMode modeFromSel() {
     return mode;
 }
 
-// A limit is a whole number: "2.5" or "3abc" is refused as a whole, not read as 2 or 3 with
-// the rest left for the next prompt. The refusal costs the rest of the line.
-bool readLimit(int& v) {
-    if (!readInt(v)) return false;
-    const int next = std::cin.peek();
-    if (next == EOF || std::isspace(next)) return true;
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    consoleLine("NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN");
-    return false;
-}
-
 void tryAgain() {
     consoleLine("Try Again");
     consoleEndLines(1);
 }
 
-// Asks for the limits until they are usable and the sample arrays are allocated. A refused
-// number costs its line and restarts the dialogue at the lower limit.
+// Asks for the limits until they are usable and the sample arrays are allocated. A limit is a
+// whole number on a line of its own ("2.5", "3abc" and "0 1" are refused); a refused line
+// restarts the dialogue at the lower limit.
 void readLimits(PlotSamples& p) {
     for (;;) {
         consoleEndLines(1);
         consoleLine("Enter the Lower Limit 'a' :");
-        if (!readLimit(p.a)) continue;
+        if (!readInt(p.a)) continue;
         consoleLine("Enter the Upper Limit 'b' :");
-        if (!readLimit(p.b)) continue;
+        if (!readInt(p.b)) continue;
         consoleEndLines(2);
         if (verifylimits(p.a, p.b) == -1) continue;
         // b - a in long long: two ints far apart overflow an int.

@@ -5,6 +5,8 @@
 //
 // This is the only file that includes <SDL.h>.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,12 +235,58 @@ private:
     std::vector<uint32_t> scaled_;
 };
 
+// The terminal on standard input as it was when the window opened. A console read with line
+// editing changes its modes while it waits; an end from the window thread puts them back.
+struct TerminalModes {
+    termios modes{};
+    bool saved = false;
+};
+TerminalModes& terminalModes() {
+    static TerminalModes terminal;
+    return terminal;
+}
+
+void saveTerminalModes() {
+    TerminalModes& t = terminalModes();
+    t.saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &t.modes) == 0;
+}
+
 // Closing the window ends the program at once: the main thread may be blocked in a console
 // read, so nothing waits for it.
 [[noreturn]] void endProgram() {
     std::fflush(stdout);
+    const TerminalModes& t = terminalModes();
+    if (t.saved) tcsetattr(STDIN_FILENO, TCSANOW, &t.modes);
     _exit(0);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOTGRAPH_X11)
+// Another client may destroy the window (xdotool windowclose, a window manager's kill): for
+// the user that is a close. SDL's next request on the window fails, and the X error would
+// end the process with status 1; an error on the window itself is taken as a close. Other
+// errors go on to the handler that was there before.
+Window x11Window = 0;
+XErrorHandler previousXErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (x11Window != 0 && error->resourceid == x11Window) endProgram();
+    return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+}
+
+void watchForDestruction(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    x11Window = info.info.x11.window;
+    static bool installed = false;  // a later window of the process keeps the one handler
+    if (!installed) {
+        installed = true;
+        previousXErrorHandler = XSetErrorHandler(onXError);
+    }
+}
+#else
+void watchForDestruction(SDL_Window*) {}
+#endif
 
 // Keys that produce no text but have a character code in a console.
 int keyCode(SDL_Keycode key) {
@@ -525,6 +573,7 @@ private:
         // Below a quarter of the page's size nothing would be legible.
         SDL_SetWindowMinimumSize(window, std::max(width / 4, 1), std::max(height / 4, 1));
         SDL_StartTextInput();
+        watchForDestruction(window);
         finishStartup("");
         loop(window, SDL_Point{width, height});
         if (stopRequested() == Stop::kPark) {
@@ -589,6 +638,7 @@ void stopAtExit() { windowThread().stop(WindowThread::Stop::kPark); }
 }  // namespace
 
 void backend_open(int width, int height, const char* title) {
+    saveTerminalModes();
     double scale = 0;
     const std::string requested = environment(kScaleVariable);
     if (!requested.empty() && !parseScale(requested, scale)) {

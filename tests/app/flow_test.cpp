@@ -383,12 +383,56 @@ TEST_F(Flow, FunctionLineLimits) {
 }
 
 TEST_F(Flow, TheNextToolReadsTheLineTypedAfterItsPrompt) {
-    // The rest of the point's line (" junk") is dropped, not taken as the next function.
-    const std::string transcript =
-        exitRun({kMenu, kCalculator, kOk, kMenu, kCalculator, kOk, kExit}, "x\n2 junk\nx*x\n3\n");
-    EXPECT_EQ(transcript, calculatorStart() + "Value of function at point : 2  is:  2\n\n" +
-                              kThanks + calculatorStart() +
-                              "Value of function at point : 3  is:  9\n\n" + kThanks);
+    // A refused point costs its whole line (" junk" is not taken as the next function), and
+    // blanks after an accepted one do not reach the next prompt either.
+    const std::string transcript = exitRun(
+        {kMenu, kCalculator, kOk, kMenu, kCalculator, kOk, kExit}, "x\n2 junk\n 2  \nx*x\n3\n");
+    EXPECT_EQ(transcript, calculatorStart() + kNotANumber +
+                              "Enter the value of x at which value is to be found out:\n" +
+                              "Value of function at point : 2  is:  2\n\n" + kThanks +
+                              calculatorStart() + "Value of function at point : 3  is:  9\n\n" +
+                              kThanks);
+}
+
+TEST_F(Flow, ANumberPromptTakesOnlyALineHoldingOneNumber) {
+    // "3abc", "0x10" and "1 2" are not read as 3, 0 or two numbers: the tool's message and the
+    // same question again.
+    const std::string pointPrompt = "Enter the value of x at which value is to be found out:\n";
+    const std::string slopePrompt =
+        "Enter the value of x at which derivative is to be found out:\n";
+    const struct {
+        Press tool;
+        const char* input;
+        std::string transcript;
+    } cases[] = {
+        {kIntegrator, "x\n0 1\n0\n1\n",
+         integratorStart() + kLower + kNotANumber + kLower + kUpper +
+             "Integral of the given function is :0.500001\n\n" + kThanks},
+        {kDifferentiator, "x^2\n3abc\n3\n",
+         differentiatorStart() + kNotANumber + slopePrompt +
+             "Derivative of the given function is: 6\n\n" + kThanks},
+        {kArcLength, "2*x\n0\n0x10\n1\n",
+         opening(kArcBanner) + kFunctionPrompt + kLower + kUpper + kNotANumber + kUpper + "\n" +
+             "\nThe length of the given curve is: 2.23607\n\n" + kThanks},
+        {kCalculator, "x\n1 2\n\n2\n",
+         calculatorStart() + kNotANumber + pointPrompt +
+             "Value of function at point : 2  is:  2\n\n" + kThanks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(exitRun(toolRun(c.tool), c.input), c.transcript);
+    }
+}
+
+TEST_F(Flow, AFunctionLineWithAControlCharacterIsAskedAgain) {
+    // "x\0+1" would otherwise be read as "x".
+    EXPECT_EQ(exitRun(toolRun(kCalculator), std::string("x\0+1\nx+1\n2\n", 11)),
+              opening(kCalculatorBanner) + kFunctionPrompt +
+                  "THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :\n" +
+                  "Enter the value of x at which value is to be found out:\n" +
+                  "Value of function at point : 2  is:  3\n\n" + kThanks);
 }
 
 // ---- every tool ----

@@ -301,18 +301,19 @@ TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
 }
 
 TEST_F(PlotterTest, RefusedLimitsAreAskedAgainWithoutTheFunction) {
-    // Equal limits, reversed limits, then text, a decimal at each prompt, and finally two
-    // whole numbers on one line.
-    run(kFunctionSel, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1.5\n0 1\n");
+    // Equal limits, reversed limits, then text, a decimal at each prompt, two whole numbers
+    // on one line, and finally one whole number on each line.
+    run(kFunctionSel, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1.5\n0 1\n0\n1\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     const std::string underline = "____________________________________\n\n";
     const std::string lower = "\nEnter the Lower Limit 'a' :\n";
     const std::string upper = "Enter the Upper Limit 'b' :\n";
     const std::string notWhole = "NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN\n";
-    const std::string expected =
-        std::string(kPrompt) + kLimits + "!!!  Are you Kidding  !!!\n\n" + kTryAgain + kLimits +
-        underline + "Upper Limit is less than Lower Limit\n\n" + underline + kTryAgain + lower +
-        notWhole + lower + notWhole + lower + upper + notWhole + kLimits + kPlotting;
+    const std::string expected = std::string(kPrompt) + kLimits + "!!!  Are you Kidding  !!!\n\n" +
+                                 kTryAgain + kLimits + underline +
+                                 "Upper Limit is less than Lower Limit\n\n" + underline +
+                                 kTryAgain + lower + notWhole + lower + notWhole + lower + upper +
+                                 notWhole + lower + notWhole + kLimits + kPlotting;
     EXPECT_EQ(transcript(), expected);
     EXPECT_STREQ(fun, "x");
     // The limits finally used: [0, 1] (on the background, clear of the live y axis).

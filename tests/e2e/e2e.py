@@ -6,7 +6,8 @@ for them, and both the console transcript and screenshots checked.
     e2e.py --program PATH/plotgraph --scenario NAME [--headless PATH/plotgraph-headless]
            [--keep DIR]
 
-Scenarios: integrator, plot, close-at-console, press-during-error-box, repaint, scaled.
+Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
+scaled.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -468,11 +469,15 @@ def exit_program(s):
     expect(status == 0, "EXIT ended the program with status %s, not 0" % status)
 
 
-def close_window(s, when):
-    """Closes the window as a window manager's close button does; the program must end at
-    once with status 0 and leave nothing running."""
+def close_window(s, when, destroy=False):
+    """Closes the window as a window manager's close button does, or destroys it as another
+    client can (xdotool windowclose); either way the program must end at once with status 0
+    and leave nothing running."""
     start = time.monotonic()
-    xdisplay.close_window(s.x.display, s.window())
+    if destroy:
+        xdotool(s.x.display, "windowclose", s.window())
+    else:
+        xdisplay.close_window(s.x.display, s.window())
     status = s.wait_exit(CLOSE_SECONDS)
     took = time.monotonic() - start
     expect(status is not None, "the program still runs %.1f s after its window was closed %s"
@@ -585,6 +590,13 @@ def scenario_close_at_console(s, _headless):
     s.finish()
 
 
+def scenario_destroyed(s, _headless):
+    s.press(MENU, main_screen, "main screen")
+    s.wait_for_screen(tools_screen, "tools screen")
+    close_window(s, "by another client at the tools screen", destroy=True)
+    s.finish()
+
+
 def scenario_press_during_error_box(s, _headless):
     open_tool(s, CALCULATOR)
     s.answer("ENTER THE FUNCTION :\n", "log(x)")
@@ -690,6 +702,7 @@ SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
     "close-at-console": scenario_close_at_console,
+    "destroyed": scenario_destroyed,
     "press-during-error-box": scenario_press_during_error_box,
     "repaint": scenario_repaint,
     "scaled": scenario_scaled,
