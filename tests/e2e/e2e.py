@@ -217,9 +217,19 @@ class Session:
 
     def window(self):
         if self.wid is None:
-            self.wid = xdisplay.wait_for_window(self.x.display, "^%s$" % TITLE,
-                                                STARTUP_SECONDS)
+            try:
+                self.wid = xdisplay.wait_for_window(self.x.display, "^%s$" % TITLE,
+                                                    STARTUP_SECONDS)
+            except xdisplay.DisplayError as e:
+                raise CheckFailed("%s; the program is %s; windows on the display:\n%s%s" % (
+                    e, "running" if self.proc.poll() is None else
+                    "gone (status %s)" % self.proc.returncode, self.window_list(),
+                    self.stderr_note()))
         return self.wid
+
+    def window_list(self):
+        result = xdisplay.run_tool(["xwininfo", "-root", "-tree"], self.x.display)
+        return result.stdout.decode(errors="replace")[-3000:]
 
     def shot(self):
         """The window's picture at the page's size."""
