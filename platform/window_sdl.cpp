@@ -212,11 +212,18 @@ private:
                               target->format->format, to, target->pitch);
             return;
         }
-        scaled_.resize(static_cast<size_t>(shown.w) * shown.h);
-        resampler_.resample(shadow_.data(), width_, shown, scaled_.data(), shown.w);
-        SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), shown.w * 4,
-                          target->format->format, to, target->pitch);
+        // In bands of rows, so that a large window needs no second picture of its size.
+        scaled_.resize(static_cast<size_t>(shown.w) * kBandRows);
+        for (int y = 0; y < shown.h; y += kBandRows) {
+            const surface::Rect band{shown.x, shown.y + y, shown.w,
+                                     std::min(kBandRows, shown.h - y)};
+            resampler_.resample(shadow_.data(), width_, band, scaled_.data(), shown.w);
+            SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), shown.w * 4,
+                              target->format->format, to + y * target->pitch, target->pitch);
+        }
     }
+
+    static constexpr int kBandRows = 64;
 
     SDL_Window* window_;
     int width_ = 0;
