@@ -74,15 +74,19 @@ bool sample(PlotSamples& p, PlotMode mode) {
     for (int k = 0; k < count; ++k) {
         // From the counter each time, so no rounding accumulates.
         p.X[k] = p.a + 0.01 * k;
-        p.Y[k] = mode == PlotMode::function ? valf(p.X[k]) : derivative(p.X[k]);
-        int check = checkvalue(p.Y[k]);
+        const bool ofFunction = mode == PlotMode::function;
+        p.Y[k] = ofFunction ? valf(p.X[k]) : derivative(p.X[k]);
+        const int check = checkvalue(p.Y[k], ofFunction ? valfFailed() : derivativeFailed());
         if (check == 1) {
             errorBox(kDomainMessage);
             return false;
         }
         if (check == 2) {
-            consoleLine("INVALID SYNTAX !!!");
-            consoleEndLines(1);
+            // derivative has reported its own failure: one message per failure.
+            if (ofFunction) {
+                consoleLine("INVALID SYNTAX !!!");
+                consoleEndLines(1);
+            }
             return false;
         }
     }

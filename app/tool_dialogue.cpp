@@ -49,7 +49,7 @@ void invalidSyntax() {
 }
 
 bool usableValue(double v, const char* domainMessage) {
-    switch (checkvalue(v)) {
+    switch (checkvalue(v, valfFailed())) {
         case 0: return true;
         case 1: errorBox(domainMessage); return false;
         default: invalidSyntax(); return false;

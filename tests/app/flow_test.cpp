@@ -286,6 +286,13 @@ TEST_F(Flow, DifferentiatorCases) {
         {"sin(x)\n0\n", "Derivative of the given function is: 1\n\n" + kThanks, 0},
         {"log(x)\n0.5\n", kPoint, 1},
         {"2x\n1\n", kSyntax, 0},
+        // Large values: the quotients agree only relative to their size.
+        {"x*x\n100000\n", "Derivative of the given function is: 200000\n\n" + kThanks, 0},
+        {"x*x\n1e6\n", "Derivative of the given function is: 2e+06\n\n" + kThanks, 0},
+        {"x^3\n1000\n", "Derivative of the given function is: 3e+06\n\n" + kThanks, 0},
+        {"exp(x)\n30\n", "Derivative of the given function is: 1.06865e+13\n\n" + kThanks, 0},
+        // Quotients that never agree: the point is refused, not answered with nan.
+        {"sqrt(abs(x))\n0\n", kPoint, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -459,6 +466,37 @@ TEST_F(Flow, TextsThatCannotBeReadGiveInvalidSyntaxInEveryTool) {
             EXPECT_EQ(o.transcript, tool.start + kSyntax);
             EXPECT_TRUE(o.pauses.empty());
         }
+    }
+}
+
+// A value of exactly -1000 is no failure: at the point, among the samples, or as the
+// derivative itself.
+TEST_F(Flow, MinusThousandIsAValueInEveryTool) {
+    struct Case {
+        Press tool;
+        const char* input;
+        std::string transcript;
+    };
+    const Case cases[] = {
+        {kCalculator, "x\n-1000\n",
+         calculatorStart() + "Value of function at point : -1000  is:  -1000\n\n" + kThanks},
+        {kDifferentiator, "0-8*5*5*5*x\n3\n",
+         differentiatorStart() + "Derivative of the given function is: -1000\n\n" + kThanks},
+        {kIntegrator, "x\n-1001\n-999\n",
+         integratorStart() + kLower + kUpper + "Integral of the given function is :-2000\n\n" +
+             kThanks},
+        {kArcLength, "x\n-1001\n-999\n",
+         opening(kArcBanner) + arcInput() + "\nThe length of the given curve is: 2.82843\n\n" +
+             kThanks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TearDown();
+        SetUp();
+        Outcome o = run(toolRun(c.tool), c.input);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.transcript, c.transcript);
+        EXPECT_TRUE(o.pauses.empty());
     }
 }
 

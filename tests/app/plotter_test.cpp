@@ -283,6 +283,15 @@ TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
     EXPECT_TRUE(ringAt(plot, 1190, 10, kBlue));
 }
 
+TEST_F(PlotterTest, DerivativeOfTangentHasItsMinimumOfOneAtZero) {
+    // sec^2 x >= 1, least at x = 0. Near the poles the derivative is large and its quotients
+    // agree only relative to their size; they never give 0 there.
+    run(kDerivativeSel, "tan(x)\n-5\n5\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_TRUE(ringAt(plot, 600, 300, kGreen));
+}
+
 TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
     plotFunction("x*x", -2, 2);
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
@@ -342,6 +351,21 @@ TEST_F(PlotterTest, DomainErrorShowsOneBoxAndNoPlot) {
     EXPECT_TRUE(boxOf(background, kBlack).empty());
 }
 
+TEST_F(PlotterTest, SamplesWorthMinusThousandArePlotted) {
+    // The sample at x = -1000 is worth exactly -1000; in derivative mode every sample is.
+    plotFunction("x", -1001, -999);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_FALSE(boxOf(plot, kRed).empty());
+
+    TearDown();
+    SetUp();
+    run(kDerivativeSel, "0-8*5*5*5*x\n0\n1\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_FALSE(boxOf(plot, kRed).empty());
+}
+
 TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
     plotFunction("2x", 0, 1);
     EXPECT_TRUE(delays.empty());
@@ -349,16 +373,27 @@ TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
     EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
 }
 
-TEST_F(PlotterTest, DerivativeFailureIsFollowedByInvalidSyntax) {
-    run(kDerivativeSel, "log(x)\n-1\n1\n");
-    EXPECT_EQ(std::count(delays.begin(), delays.end(), kPlotPause), 0);
-    const std::string t = transcript();
-    const std::string tail = "INVALID SYNTAX !!!\n\n";
-    ASSERT_GE(t.size(), tail.size());
-    EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
-    // The derivative's own report comes first.
-    EXPECT_NE(t.find("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"), std::string::npos);
-    EXPECT_EQ(t.find(kPlotting), std::string::npos);
+// derivative reports its failures itself; the plotter adds nothing and draws nothing.
+TEST_F(PlotterTest, DerivativeFailureIsReportedOnce) {
+    const std::string point = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n";
+    const struct {
+        const char* text;
+        std::string report;
+        std::vector<int> delays;
+    } cases[] = {
+        {"1/x", point, {kErrorPause}},  // 1/0 at the first sample's right-hand step
+        {"log(x)", point, {kErrorPause}},
+        {"abc", "INVALID SYNTAX !!!\n\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        run(kDerivativeSel, std::string(c.text) + "\n-1\n1\n");
+        EXPECT_EQ(delays, c.delays);
+        EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + c.report);
+        EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
+    }
 }
 
 TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
