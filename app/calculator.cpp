@@ -1,3 +1,4 @@
+// CALCULATOR: the value of the typed function at a typed point.
 #include "console.h"
 #include "evaluator.h"
 #include "tool_dialogue.h"

@@ -1,3 +1,4 @@
+// The console dialogue: bounded line reading, numbers as whole lines, checked writes.
 #include "console.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The numerical derivative shared by the differentiator and the derivative plot.
 #pragma once
 
 // Derivative of the function in fun at x by refined one-sided difference quotients.

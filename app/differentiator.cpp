@@ -1,3 +1,4 @@
+// DIFFERENTIATOR: the derivative of the typed function at a typed point.
 #include "console.h"
 #include "derivative.h"
 #include "evaluator.h"

@@ -1,3 +1,4 @@
+// Line editing and history for console prompts on a terminal, through libedit.
 #include "line_editor.h"
 
 #ifdef PLOTGRAPH_LINE_EDITING

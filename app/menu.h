@@ -1,3 +1,4 @@
+// The program's screens: the main screen loop and the tools screen.
 #pragma once
 
 // The tools screen, until a tool, a plot or "GO BACK" on it leads back to the main screen;

@@ -1,3 +1,4 @@
+// The graph plotter, and the check of an interval's limits that the tools share.
 #pragma once
 
 #include "screens.h"

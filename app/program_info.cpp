@@ -1,3 +1,5 @@
+// What both programs say about themselves: version line and the help on the function
+// language.
 #include "program_info.h"
 
 #ifndef PLOTGRAPH_VERSION

@@ -1,3 +1,5 @@
+// Console steps every computing tool shares: banner, function and number prompts, limits,
+// value checks and the closing lines.
 #include "tool_dialogue.h"
 
 #include "console.h"

@@ -1,3 +1,4 @@
+// The button test, the buttons and the three boxes every screen and tool shows.
 #include "widgets.h"
 
 #include "canvas.h"
