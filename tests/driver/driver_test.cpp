@@ -478,6 +478,38 @@ TEST_F(Driver, HelpVersionAndUnknownOptionsOfBothPrograms) {
     }
 }
 
+#ifdef PLOTGRAPH_BIN
+// Refused before any window opens, display or not: one line, status 2. (The window's sizes
+// are checked under Xvfb by the window and end-to-end tests.)
+TEST_F(Driver, PlotgraphRefusesAWindowScaleItCannotUse) {
+    const std::string noValue = "plotgraph: --scale needs a value\n";
+    const auto notANumber = [](const std::string& value) {
+        return "plotgraph: the window scale \"" + value +
+               "\" is not a number from 0.5 to 8 (--scale, PLOTGRAPH_SCALE)\n";
+    };
+    // The environment's scale is good; the option's, which wins, is not.
+    const std::pair<std::string, std::string> cases[] = {
+        {"--scale", noValue},
+        {"--scale=", noValue},
+        {"--scale ''", noValue},
+        {"--scale abc", notANumber("abc")},
+        {"--scale=0.25", notANumber("0.25")},
+        {"--scale 1.5x", notANumber("1.5x")},
+        {"--scale 2 --scale 10", notANumber("10")},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        Result r = runProgram(PLOTGRAPH_BIN, args, "x\n", "PLOTGRAPH_SCALE=2 ");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, message);
+    }
+    Result fromEnvironment = runProgram(PLOTGRAPH_BIN, "", "x\n", "PLOTGRAPH_SCALE=nine ");
+    EXPECT_EQ(fromEnvironment.status, 2);
+    EXPECT_EQ(fromEnvironment.err, notANumber("nine"));
+}
+#endif
+
 TEST_F(Driver, HelpDescribesTheOptions) {
     Result r = run("--help", "");
     EXPECT_EQ(r.status, 0);

@@ -15,12 +15,14 @@ From a shell (all but `run` use $DISPLAY):
     xdisplay.py screenshot OUT.ppm        saves the whole screen as a binary PPM
     xdisplay.py close NAME                asks the window called NAME to close
 
-Needs Xvfb, xdpyinfo, xdotool and xwd (packages xvfb, x11-utils, xdotool, x11-apps) and
+Needs Xvfb, xdpyinfo, xprop, xdotool and xwd (packages xvfb, x11-utils, xdotool, x11-apps) and
 libX11 for `close`. Every wait has a timeout; nothing here waits forever.
 """
 
 import ctypes
 import ctypes.util
+import math
+import operator
 import os
 import random
 import shutil
@@ -31,7 +33,7 @@ import sys
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "xdpyinfo", "xdotool", "xwd")
+TOOLS = ("Xvfb", "xdpyinfo", "xprop", "xdotool", "xwd")
 
 
 class DisplayError(Exception):
@@ -71,8 +73,9 @@ class Xvfb:
     """A private X server on a display number of its own. Stopped on exit from the
     with-block."""
 
-    def __init__(self, width=1280, height=720, timeout=20):
+    def __init__(self, width=1280, height=720, timeout=20, dpi=None):
         self.size = (width, height)
+        self.dpi = dpi
         self.timeout = timeout
         self.proc = None
         self.display = None
@@ -104,7 +107,8 @@ class Xvfb:
                 # -noreset: without it the server resets when its last client leaves (the
                 # readiness probe, say), and a client connecting meanwhile is refused.
                 ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % self.size,
-                 "-nolisten", "tcp", "-noreset"],
+                 "-nolisten", "tcp", "-noreset"]
+                + (["-dpi", str(self.dpi)] if self.dpi else []),
                 stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
                 stdout=self.log, stderr=self.log)
             self.display = ":%d" % number
@@ -159,6 +163,12 @@ def window_geometry(display, window):
     return tuple(int(fields[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
+def window_size_hints(display, window):
+    """The size hints a window gives the window manager, as xprop prints them."""
+    result = run_tool(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], display)
+    return result.stdout.decode(errors="replace")
+
+
 class Image:
     """An RGB picture: rgb holds 3 bytes per pixel, row by row."""
 
@@ -197,6 +207,68 @@ class Image:
         with open(path, "wb") as f:
             f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
             f.write(self.rgb)
+
+
+class Fit:
+    """Where a window of any size shows a page of page_size: as large as the window allows
+    with the page's proportions, in the window's middle, the rest bars; num / den window pixels
+    per page pixel."""
+
+    def __init__(self, page_size, window_size):
+        (pw, ph), (ww, wh) = page_size, window_size
+        num, den = (ww, pw) if ww * ph <= wh * pw else (wh, ph)
+        common = math.gcd(num, den)
+        self.num, self.den = num // common, den // common
+        self.page_size, self.window_size = page_size, window_size
+        self.width, self.height = pw * self.num // self.den, ph * self.num // self.den
+        self.left, self.top = (ww - self.width) // 2, (wh - self.height) // 2
+
+    def window(self, x, y):
+        """The window pixel at the middle of page pixel (x, y)."""
+        return (self.left + (2 * x + 1) * self.num // (2 * self.den),
+                self.top + (2 * y + 1) * self.num // (2 * self.den))
+
+    def whole(self, count):
+        """(window pixel, page pixel) for the picture's window pixels along one axis that lie
+        wholly inside one page pixel: all of them for a whole-number factor."""
+        return [(d, d * self.den // self.num) for d in range(count)
+                if d * self.den // self.num == ((d + 1) * self.den - 1) // self.num]
+
+    def picture_differences(self, shot, page):
+        """How many rows of the picture's window pixels that lie wholly inside one page pixel
+        show a colour other than that page pixel's, and how many rows of the bars are not
+        black: (0, 0) when the window shows the page as it should."""
+        columns = self.whole(self.width)
+        shown = operator.itemgetter(*[3 * (self.left + d) + c for d, _ in columns
+                                      for c in range(3)])
+        wanted = operator.itemgetter(*[3 * s + c for _, s in columns for c in range(3)])
+        stride = 3 * shot.width
+        wrong_rows = 0
+        for d, s in self.whole(self.height):
+            row = shot.rgb[stride * (self.top + d):stride * (self.top + d + 1)]
+            page_row = page.rgb[3 * page.width * s:3 * page.width * (s + 1)]
+            wrong_rows += shown(row) != wanted(page_row)
+        ww, wh = self.window_size
+        bar_rows = 0
+        for y in range(wh):
+            row = shot.rgb[stride * y:stride * y + 3 * ww]
+            inside = self.top <= y < self.top + self.height
+            bars = (row[:3 * self.left] + row[3 * (self.left + self.width):]) if inside else row
+            bar_rows += bars.count(0) != len(bars)
+        return wrong_rows, bar_rows
+
+    def page_view(self, shot):
+        """The screenshot scaled down to the page: for each page pixel the window pixel at its
+        middle."""
+        pw, ph = self.page_size
+        columns = operator.itemgetter(*[3 * self.window(x, 0)[0] + c for x in range(pw)
+                                        for c in range(3)])
+        stride = 3 * shot.width
+        rows = []
+        for y in range(ph):
+            wy = self.window(0, y)[1]
+            rows.append(bytes(columns(shot.rgb[stride * wy:stride * (wy + 1)])))
+        return Image(pw, ph, b"".join(rows))
 
 
 def read_ppm(path):
