@@ -1,3 +1,74 @@
-#include "menu.h"
+// plotgraph: the calculus tool on the SDL2 window, with its dialogue on the console.
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
-int main() { return plotgraphMain(); }
+#include "console.h"
+#include "exit_status.h"
+#include "menu.h"
+#include "program_info.h"
+
+namespace {
+
+const char* const kAbout =
+    "Usage: plotgraph [--scale N]\n"
+    "       plotgraph --help | --version\n"
+    "\n"
+    "A calculus tool. It opens the 1200 x 600 \"PLOT GRAPH\" window and talks on the\n"
+    "console: click through the window's menus to a tool, then type the function and the\n"
+    "numbers on the console. It plots the function or its derivative over [a, b], with the\n"
+    "global maximum and minimum marked, and prints the integral over [a, b], the derivative\n"
+    "at a point, the length of the curve over [a, b] or the value at a point.\n"
+    "\n";
+
+const char* const kOptions =
+    "\n"
+    "Options:\n"
+    "  --scale N    open the window N times larger: a number from 0.5 to 8, such as 2 or\n"
+    "               1.5 (the same as PLOTGRAPH_SCALE=N). Without it the window opens at\n"
+    "               1200 x 600, or larger on a dense X11 display; it can be resized, and\n"
+    "               the picture is scaled to fit\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  \"EXIT\" was clicked, or the window was closed\n"
+    "  1  no window could be opened (no display)\n"
+    "  2  an unknown option, or a bad window scale\n"
+    "  4  the console input ended before \"EXIT\"\n"
+    "  6  the console output could not be written\n";
+
+// Prints text on standard output: 0, or the status of an output that cannot be written.
+int print(const std::string& text) {
+    std::cout << text << std::flush;
+    if (std::cout) return exit_status::kExit;
+    std::cerr << "plotgraph: cannot write the console output" << std::endl;
+    return exit_status::kOutputFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg == "--help") return print(std::string(kAbout) + kFunctionHelp + kOptions);
+        if (arg == "--version") return print(versionLine("plotgraph") + "\n");
+        if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+            const std::string scale = arg != "--scale" ? arg.substr(8)
+                                      : k + 1 < argc   ? argv[++k]
+                                                       : "";
+            if (scale.empty()) {
+                std::cerr << "plotgraph: --scale needs a value" << std::endl;
+                return exit_status::kBadUsage;
+            }
+            // The window reads its scale from the environment and says what a scale may be.
+            setenv("PLOTGRAPH_SCALE", scale.c_str(), 1);
+            continue;
+        }
+        std::cerr << "plotgraph: unknown option \"" << arg << "\" (plotgraph --help lists the "
+                  << "options)" << std::endl;
+        return exit_status::kBadUsage;
+    }
+    attachConsole();
+    return plotgraphMain();
+}

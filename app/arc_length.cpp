@@ -1,3 +1,4 @@
+// ARC LENGTH FINDER: the length of the curve over [a, b] as the sum of 1,000,000 chords.
 #include <cmath>
 
 #include "console.h"

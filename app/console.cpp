@@ -1,6 +1,10 @@
+// The console dialogue: bounded line reading, numbers as whole lines, checked writes.
 #include "console.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -8,42 +12,114 @@
 
 #include "canvas.h"
 #include "evaluator.h"
+#include "line_editor.h"
 
 namespace {
 
 constexpr std::size_t kMaxFunctionLength = sizeof(fun) - 1;
 
-// A number read with >> leaves the rest of its line (at least the end of line) unread; the
-// next function text must be the line typed after its prompt, not that remainder.
-bool numberLinePending = false;
+// How much of one input line is kept; the rest of a longer line is read and dropped, so that
+// memory stays the same whatever is typed or piped in. Far more than a function (59
+// characters) or any number a person types needs.
+constexpr std::size_t kKeptLength = 256;
 
-void discardRestOfLine() { std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
+struct InputLine {
+    char text[kKeptLength + 1];  // + 1 for the terminator getline writes
+    std::size_t length = 0;
+    bool tooLong = false;  // more than kKeptLength characters; text is not usable
+};
 
-// The stream's usual reading, shared by both number types. A refused input costs the rest
-// of its line, so that the caller's next prompt waits for a new line.
-template <typename T>
-bool readNumber(T& v, const char* refusal) {
+void throwIfOutputFailed() {
+    if (!std::cout) throw OutputFailed{errno};
+}
+
+// One line from a terminal, with editing.
+bool editedLine(InputLine& line) {
+    std::size_t length = 0;
+    const char* text = editLine(length);
+    if (text == nullptr) return false;
+    line.tooLong = length > kKeptLength;
+    line.length = line.tooLong ? 0 : length;
+    std::memcpy(line.text, text, line.length);
+    return true;
+}
+
+// One line without its end of line; false at end of input. The program may wait here, so
+// the canvas first composes what it owes: the window shows the finished screen meanwhile.
+bool readLine(InputLine& line) {
     canvas::flush();
-    T value{};
-    if (std::cin >> value) {
-        v = value;
-        numberLinePending = true;
+    if (lineEditing()) return editedLine(line);
+    std::cin.getline(line.text, sizeof line.text);
+    const std::streamsize got = std::cin.gcount();
+    if (std::cin.fail()) {
+        if (got == 0) return false;  // nothing before the end of input
+        // The buffer filled before the end of line: drop the rest of the line.
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        line.tooLong = true;
+        line.length = 0;
         return true;
     }
-    if (std::cin.eof()) throw EndOfInput{};
-    std::cin.clear();
-    discardRestOfLine();
-    numberLinePending = false;
-    consoleLine(refusal);
-    return false;
+    line.tooLong = false;
+    // getline counts the end of line it took; the last line of the input may have none.
+    line.length = static_cast<std::size_t>(std::cin.eof() ? got : got - 1);
+    return true;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool isControl(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// The stream's usual reading of one number, which must be the whole line but for blanks
+// around it. A blank line is skipped; any other refusal costs the line and writes the
+// message, and the caller asks again.
+template <typename T>
+bool readNumber(T& v, const char* refusal) {
+    for (;;) {
+        InputLine line;
+        if (!readLine(line)) throw EndOfInput{};
+        std::size_t first = 0, end = line.length;
+        while (first < end && isBlank(line.text[first])) ++first;
+        while (end > first && isBlank(line.text[end - 1])) --end;
+        if (!line.tooLong && first == end) continue;
+        if (!line.tooLong) {
+            std::istringstream in(std::string(line.text + first, end - first));
+            T value{};
+            if (in >> value && in.peek() == std::char_traits<char>::eof()) {
+                v = value;
+                return true;
+            }
+        }
+        consoleLine(refusal);
+        return false;
+    }
 }
 
 }  // namespace
 
-void consoleLine(const std::string& text) { std::cout << text << std::endl; }
+void attachConsole() {
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    // Every line written is flushed by itself, so nothing depends on sharing stdio's buffers;
+    // without them std::cin reads in blocks, which matters for a long line piped in.
+    std::ios_base::sync_with_stdio(false);
+    startLineEditing();
+}
+
+void consoleLine(const std::string& text) {
+    errno = 0;
+    std::cout << text << std::endl;
+    throwIfOutputFailed();
+}
 
 void consoleEndLines(int n) {
+    errno = 0;
     for (int k = 0; k < n; ++k) std::cout << std::endl;
+    throwIfOutputFailed();
 }
 
 std::string formatNumber(double v) {
@@ -55,25 +131,29 @@ std::string formatNumber(double v) {
     return out.str();
 }
 
-void resetConsoleInput() { numberLinePending = false; }
+void resetConsoleInput() {
+    std::cin.clear();
+    clearLineHistory();
+}
 
 void readFunction() {
-    canvas::flush();
-    if (numberLinePending) {
-        discardRestOfLine();
-        numberLinePending = false;
-        if (!std::cin) throw EndOfInput{};
-    }
     for (;;) {
-        std::string line;
-        if (!std::getline(std::cin, line)) throw EndOfInput{};
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() <= kMaxFunctionLength) {
-            std::memcpy(fun, line.data(), line.size());
-            fun[line.size()] = '\0';
-            return;
+        InputLine line;
+        if (!readLine(line)) throw EndOfInput{};
+        if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
+        if (line.tooLong || line.length > kMaxFunctionLength) {
+            consoleLine(
+                "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :");
+            continue;
         }
-        consoleLine("THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :");
+        const char* const end = line.text + line.length;
+        if (std::find_if(static_cast<const char*>(line.text), end, isControl) != end) {
+            consoleLine("THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :");
+            continue;
+        }
+        std::memcpy(fun, line.text, line.length);
+        fun[line.length] = '\0';
+        return;
     }
 }
 

@@ -7,27 +7,42 @@
 
 // Thrown when the console's input ends; the program's entry catches it and ends.
 struct EndOfInput {};
+// Thrown when a line cannot be written to the console (standard output full or closed);
+// error is the errno of the failed write, or 0 when none was set.
+struct OutputFailed {
+    int error;
+};
 
-// Writes text and one end of line, flushed.
+// Prepares the process's standard streams for the dialogue; each program's main calls it
+// once, before any console input or output. A write to a closed pipe then fails as an
+// error instead of ending the process by signal, standard input is read in blocks, and a
+// terminal on standard input gets line editing and history. Without it (the tests) the
+// streams stay as they are and lines are read without editing.
+void attachConsole();
+
+// Writes text and one end of line, flushed. A failed write throws OutputFailed.
 void consoleLine(const std::string& text);
-// Writes n ends of line, flushed.
+// Writes n ends of line, flushed. A failed write throws OutputFailed.
 void consoleEndLines(int n);
 
 // A double in the console's default format (six significant digits: 0.5, 1e+06, -2.5);
 // values that are not numbers or are infinite are spelled "nan", "inf" and "-inf" everywhere.
 std::string formatNumber(double v);
 
-// Forgets any unread rest of a number's line: the next function text is the next line.
-// Called when the program starts its dialogue afresh.
+// Starts the dialogue afresh: clears the input's error state and this run's line history.
 void resetConsoleInput();
 
-// Reads the line typed after "ENTER THE FUNCTION :" into fun, after discarding what was left
-// of an earlier number's line. A trailing '\r' is dropped; an empty line is an empty text.
-// A line longer than 59 characters is refused with a one-line message and read again.
-// End of input throws EndOfInput.
+// Each line is read whole, but only its first 256 characters are kept: a longer line is
+// refused as too long or as no number, and memory stays flat whatever the input.
+
+// Reads the line typed after "ENTER THE FUNCTION :" into fun. A trailing '\r' is dropped; an
+// empty line is an empty text. A line longer than 59 characters, or one holding a control
+// character (a NUL, a tab ...), is refused with a one-line message and read again. End of
+// input throws EndOfInput.
 void readFunction();
-// Read one number the console stream's usual way (white space and empty lines skipped).
-// On input that is not a number they write a one-line message, discard the rest of that
-// line and return false; the caller asks again. End of input throws EndOfInput.
+// Read one number, which must be the whole line but for blanks around it, in the console
+// stream's usual way (decimal and exponent notation). Blank lines are skipped. On a line that
+// is anything else they write a one-line message and return false; the caller asks again.
+// End of input throws EndOfInput.
 bool readDouble(double& v);
 bool readInt(int& v);

@@ -4,8 +4,9 @@
 // Two readers live here. The straightforward one (valfReference) reads the text in fun afresh
 // at every call. valf, called up to two million times per request, compiles the text into a
 // short program when fun changes and runs that program; it gives the same value as the
-// straightforward reader bit for bit, because both compute every term and every operator with
-// the same expressions on the same operands.
+// straightforward reader, because both compute every term and every operator with the same
+// expressions on the same operands. (Where both give a NaN, its payload bits may differ:
+// nothing shows a payload, every NaN prints "nan".)
 #include "evaluator.h"
 
 #include <cmath>
@@ -18,83 +19,52 @@
 char fun[60];
 int i;
 int n;
-int sel;
+bool valfLastFailed;
 
 namespace {
 
 constexpr int kFunSize = static_cast<int>(sizeof fun);
 
-// The elementary functions, in the order in which they are tried.
-enum FunctionId {
-    kSin,
-    kCos,
-    kTan,
-    kLog,
-    kExp,
-    kSec,
-    kCot,
-    kCosec,
-    kSqrt,
-    kSinh,
-    kCosh,
-    kTanh,
-    kAbs,
-    kAsin,
-    kAcos,
-    kAtan,
-    kFunctionCount
-};
+using Apply = double (*)(double);
 
-// Both readers compute function values here, so they agree to the bit.
-inline double applyFunction(int id, double a) {
-    switch (id) {
-        case kSin: return std::sin(a);
-        case kCos: return std::cos(a);
-        case kTan: return std::tan(a);
-        case kLog: return std::log(a);
-        case kExp: return std::exp(a);
-        case kSec: return 1.0 / std::cos(a);
-        case kCot: return 1.0 / std::tan(a);
-        case kCosec: return 1.0 / std::sin(a);
-        case kSqrt: return std::sqrt(a);
-        case kSinh: return std::sinh(a);
-        case kCosh: return std::cosh(a);
-        case kTanh: return std::tanh(a);
-        case kAbs: return std::fabs(a);
-        case kAsin: return std::asin(a);
-        case kAcos: return std::acos(a);
-        default: return std::atan(a);
-    }
-}
-
+// The elementary functions, in the order in which they are tried. Both readers compute them
+// through this table; a new function is one more row.
 struct Function {
     const char* name;
-    int length;
-    bool hasPowerForm;
-    FunctionId id;
+    bool hasPowerForm;  // name "(x)^" e is read as well as name "(" argument ")"
+    Apply apply;
 };
 
-const Function kFunctions[] = {
-    {"sin", 3, true, kSin},    {"cos", 3, true, kCos},      {"tan", 3, true, kTan},
-    {"log", 3, true, kLog},    {"exp", 3, true, kExp},      {"sec", 3, false, kSec},
-    {"cot", 3, false, kCot},   {"cosec", 5, false, kCosec}, {"sqrt", 4, false, kSqrt},
-    {"sinh", 4, true, kSinh},  {"cosh", 4, true, kCosh},    {"tanh", 4, true, kTanh},
-    {"abs", 3, false, kAbs},   {"asin", 4, false, kAsin},   {"acos", 4, false, kAcos},
-    {"atan", 4, false, kAtan},
+constexpr Function kFunctions[] = {
+    {"sin", true, [](double a) { return std::sin(a); }},
+    {"cos", true, [](double a) { return std::cos(a); }},
+    {"tan", true, [](double a) { return std::tan(a); }},
+    {"log", true, [](double a) { return std::log(a); }},
+    {"exp", true, [](double a) { return std::exp(a); }},
+    {"sec", false, [](double a) { return 1.0 / std::cos(a); }},
+    {"cot", false, [](double a) { return 1.0 / std::tan(a); }},
+    {"cosec", false, [](double a) { return 1.0 / std::sin(a); }},
+    {"sqrt", false, [](double a) { return std::sqrt(a); }},
+    {"sinh", true, [](double a) { return std::sinh(a); }},
+    {"cosh", true, [](double a) { return std::cosh(a); }},
+    {"tanh", true, [](double a) { return std::tanh(a); }},
+    {"abs", false, [](double a) { return std::fabs(a); }},
+    {"asin", false, [](double a) { return std::asin(a); }},
+    {"acos", false, [](double a) { return std::acos(a); }},
+    {"atan", false, [](double a) { return std::atan(a); }},
 };
-static_assert(sizeof kFunctions / sizeof kFunctions[0] == kFunctionCount, "one row per function");
 
 // The character at k of a text held in a fun-sized array; the array's end reads as the
 // terminator, so nothing past it is read.
 char charAt(const char* text, int k) { return k < kFunSize ? text[k] : '\0'; }
 
-// Whether the characters at k spell word; stops at the first difference, so it never reads
-// past a terminator.
-bool spells(const char* text, int k, const char* word) {
+// Where the characters at k stop spelling word: the index after it, or -1 when they differ.
+// Stops at the first difference, so it never reads past a terminator.
+int spelled(const char* text, int k, const char* word) {
     for (; *word != '\0'; ++k, ++word) {
-        if (charAt(text, k) != *word) return false;
+        if (charAt(text, k) != *word) return -1;
     }
-    return true;
+    return k;
 }
 
 // An exponent character: its code minus that of '0', whatever the character is.
@@ -102,32 +72,11 @@ int exponentOf(char e) { return static_cast<unsigned char>(e) - '0'; }
 
 bool isOperator(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
 
-// When both operands are NaN, x86 gives the first one's payload and sign. The compiler may swap
-// the operands of + and *, and would do so differently in the two readers; the instruction is
-// written out so the term always stays the first operand.
-inline double add(double z, double r) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    asm("addsd %1, %0" : "+x"(z) : "xm"(r));
-    return z;
-#else
-    return z + r;
-#endif
-}
-
-inline double multiply(double z, double r) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    asm("mulsd %1, %0" : "+x"(z) : "xm"(r));
-    return z;
-#else
-    return z * r;
-#endif
-}
-
 // term OP rest, the term on the left.
 inline double combine(char op, double z, double r) {
     switch (op) {
-        case '*': return multiply(z, r);
-        case '+': return add(z, r);
+        case '*': return z * r;
+        case '+': return z + r;
         case '-': return z - r;
         default: return z / r;
     }
@@ -174,17 +123,18 @@ double follow(Reading& r, double z, int pos) {
 
 // name "(x)^" e : F(x) to the power e, the argument being the point itself.
 bool readPowerForm(Reading& r, const Function& f, double& value) {
-    const int k = i + f.length;
-    if (!spells(fun, i, f.name) || !spells(fun, k, "(x)^") || at(k + 4) == '\0') return false;
+    const int k = spelled(fun, i, f.name);
+    if (k < 0 || spelled(fun, k, "(x)^") < 0 || at(k + 4) == '\0') return false;
     n = exponentOf(at(k + 4));
-    value = follow(r, mult(applyFunction(f.id, r.x), n), k + 5);
+    value = follow(r, mult(f.apply(r.x), n), k + 5);
     return true;
 }
 
 // name "(" argument ")" : F of the argument, read by the same rules up to its ')'.
 bool readPlainForm(Reading& r, const Function& f, double& value) {
-    if (!spells(fun, i, f.name) || at(i + f.length) != '(') return false;
-    i += f.length + 1;
+    const int k = spelled(fun, i, f.name);
+    if (k < 0 || at(k) != '(') return false;
+    i = k + 1;
     ++r.open;
     const double a = readRest(r);
     if (r.failed) {
@@ -192,7 +142,7 @@ bool readPlainForm(Reading& r, const Function& f, double& value) {
         return true;
     }
     --r.open;
-    value = follow(r, applyFunction(f.id, a), i + 1);
+    value = follow(r, f.apply(a), i + 1);
     return true;
 }
 
@@ -220,48 +170,65 @@ double readRest(Reading& r) {
 // the rest of the text is computed first, and a term then combines with it in one instruction
 // (acc = term op acc). Only a term that is a function of a longer argument needs the stack, to
 // keep the rest while the argument is computed. Every operator still sees the term as its
-// first operand and the rest as its second, as in the reader; the order in which independent
-// parts are computed makes no difference to their values.
+// first operand and the rest as its second, as in the reader.
 
-// The four operators, in the order of their instruction groups.
-int operatorIndex(char c) { return c == '+' ? 0 : c == '-' ? 1 : c == '*' ? 2 : 3; }
-
-// Terms that need no argument computed first. FunctionOfX, F(x), comes from a plain form
+// A term that needs nothing computed before it. functionOfX, F(x), comes from a plain form
 // whose argument is the point alone.
-enum LeafKind : std::uint8_t { kConstLeaf, kXLeaf, kPowXLeaf, kPowFormLeaf, kFunctionOfXLeaf };
-constexpr int kPlainLeafKinds = 4;  // the ones before kFunctionOfXLeaf
+enum class LeafKind : std::uint8_t { constant, x, powerOfX, powerForm, functionOfX };
 
-enum NodeKind : std::uint8_t { kLeaf, kApplyNode, kOperatorNode };
+struct Leaf {
+    LeafKind kind;
+    int exponent;     // powerOfX, powerForm
+    double constant;  // constant
+    Apply f;          // powerForm, functionOfX
+};
+
+// The kinds most texts are made of are tested first.
+inline double leafValue(const Leaf& leaf, double x) {
+    if (leaf.kind == LeafKind::functionOfX) return leaf.f(x);
+    if (leaf.kind == LeafKind::x) return x;
+    if (leaf.kind == LeafKind::constant) return leaf.constant;
+    if (leaf.kind == LeafKind::powerOfX) return mult(x, leaf.exponent);
+    return mult(leaf.f(x), leaf.exponent);
+}
+
+enum class NodeKind : std::uint8_t { leaf, apply, operation };
 
 struct Node {
     NodeKind kind;
-    LeafKind leaf;
-    std::uint8_t function;
-    char op;
-    int exponent;
-    double constant;
-    int left;   // the term of an operator, the argument of a function
-    int right;  // the rest of an operator
+    Leaf leaf;  // a leaf; for apply, leaf.f is the function
+    char op;    // an operation's operator
+    int left;   // the term of an operation, the argument of apply
+    int right;  // the rest of an operation
 };
 
-// Instructions. Groups of plain leaves: load, then term op acc for + - * /; then acc op pop for
-// + - * /; then for each function F: load F(x), F(x) op acc for + - * /, and F(acc).
-enum Opcode : std::uint8_t {
-    kEnd,
-    kPush,
-    kLeafOps,                                    // + 4 * (0 load | 1 + 2 - 3 * 4 /) + kind
-    kPopOps = kLeafOps + 5 * kPlainLeafKinds,    // + operator
-    kFunctionOps = kPopOps + 4,                  // + 16 * (0 load | 1..4 operator) + function
-    kApply = kFunctionOps + 5 * kFunctionCount,  // + function
-    kOpcodeCount = kApply + kFunctionCount
+// The machine's steps; each operator has steps of its own, so a term and its operator are one
+// instruction:
+//   load                              acc = leaf
+//   add, subtract, multiply, divide   acc = leaf op acc
+//   push                              the rest kept while a term's argument is computed
+//   addPop ... dividePop              acc = acc op popped (the term in acc)
+//   apply                             acc = leaf.f(acc)
+// clang-format off
+enum class Step : std::uint8_t {
+    load, add, subtract, multiply, divide, push, addPop, subtractPop, multiplyPop, dividePop,
+    apply, end
 };
-static_assert(kOpcodeCount <= 256, "opcodes fit a byte");
+// clang-format on
+
+int operatorIndex(char op) { return op == '+' ? 0 : op == '-' ? 1 : op == '*' ? 2 : 3; }
+
+Step combineStep(char op) {
+    return static_cast<Step>(static_cast<int>(Step::add) + operatorIndex(op));
+}
+
+Step combinePopStep(char op) {
+    return static_cast<Step>(static_cast<int>(Step::addPop) + operatorIndex(op));
+}
 
 struct Instruction {
-    std::uint8_t op;
-    std::uint8_t function;
-    int exponent;
-    double constant;
+    Step step;
+    Leaf leaf;
 };
 
 // A text of at most 60 characters has at most 60 terms and operators; each gives at most two
@@ -269,8 +236,12 @@ struct Instruction {
 constexpr int kMaxNodes = 64;
 constexpr int kMaxCode = 2 * kMaxNodes + 1;
 
+constexpr Instruction kLoadSentinel = {Step::load, {LeafKind::constant, 0, kSentinel, nullptr}};
+constexpr Instruction kEnd = {Step::end, {LeafKind::constant, 0, 0, nullptr}};
+
 struct Program {
     char text[kFunSize];  // the text it was compiled from
+    bool failed;          // the text cannot be read: the code gives the sentinel
     bool readEachTime;    // the text did not fit the program: valf reads it like the reference
     bool writesN;         // reading the text sets n, to lastN in the end
     int lastN;
@@ -278,8 +249,7 @@ struct Program {
 };
 
 // fun starts out all zeros, the empty text, which cannot be read.
-Program program = {
-    {}, false, false, 0, {{kLeafOps + kConstLeaf, 0, 0, kSentinel}, {kEnd, 0, 0, 0}}};
+Program program = {{}, true, false, false, 0, {kLoadSentinel, kEnd}};
 
 // Turns a text into a program. The tree is built by the reader's own steps: the same tests in
 // the same order, the same failures, the same writes of n.
@@ -291,13 +261,14 @@ public:
         p_.writesN = false;
         p_.readEachTime = false;
         const int root = term();
+        p_.failed = root < 0;
         if (root >= 0 && !overflow_) layOut(root);
         if (root < 0 || overflow_) {
             p_.readEachTime = overflow_ && root >= 0;
             length_ = 0;
-            emit({kLeafOps + kConstLeaf, 0, 0, kSentinel});
+            emit(kLoadSentinel);
         }
-        emit({kEnd, 0, 0, 0});
+        emit(kEnd);
     }
 
 private:
@@ -312,9 +283,8 @@ private:
         return count_++;
     }
 
-    int leaf(LeafKind kind, int function, double constant) {
-        return node(
-            {kLeaf, kind, static_cast<std::uint8_t>(function), 0, p_.lastN, constant, -1, -1});
+    int leaf(LeafKind kind, Apply f, double constant) {
+        return node({NodeKind::leaf, {kind, p_.lastN, constant, f}, 0, -1, -1});
     }
 
     void setExponent(char e) {
@@ -329,7 +299,7 @@ private:
             pos_ = pos + 1;
             const int rest = term();
             if (rest < 0) return -1;
-            return node({kOperatorNode, kConstLeaf, 0, c, 0, 0, z, rest});
+            return node({NodeKind::operation, {}, c, z, rest});
         }
         if (c == '\0' && open_ == 0) return z;
         if (c == ')' && open_ > 0) {
@@ -341,19 +311,18 @@ private:
 
     // name "(x)^" e
     bool powerForm(const Function& f, int& result) {
-        const int k = pos_ + f.length;
-        if (!spells(text_, pos_, f.name) || !spells(text_, k, "(x)^") || at(k + 4) == '\0') {
-            return false;
-        }
+        const int k = spelled(text_, pos_, f.name);
+        if (k < 0 || spelled(text_, k, "(x)^") < 0 || at(k + 4) == '\0') return false;
         setExponent(at(k + 4));
-        result = follow(leaf(kPowFormLeaf, f.id, 0), k + 5);
+        result = follow(leaf(LeafKind::powerForm, f.apply, 0), k + 5);
         return true;
     }
 
     // name "(" argument ")"
     bool plainForm(const Function& f, int& result) {
-        if (!spells(text_, pos_, f.name) || at(pos_ + f.length) != '(') return false;
-        pos_ += f.length + 1;
+        const int k = spelled(text_, pos_, f.name);
+        if (k < 0 || at(k) != '(') return false;
+        pos_ = k + 1;
         ++open_;
         const int a = term();
         if (a < 0) {
@@ -361,10 +330,9 @@ private:
             return true;
         }
         --open_;
-        const bool ofX = nodes_[a].kind == kLeaf && nodes_[a].leaf == kXLeaf;
-        const int z =
-            ofX ? leaf(kFunctionOfXLeaf, f.id, 0)
-                : node({kApplyNode, kConstLeaf, static_cast<std::uint8_t>(f.id), 0, 0, 0, a, -1});
+        const bool ofX = nodes_[a].kind == NodeKind::leaf && nodes_[a].leaf.kind == LeafKind::x;
+        const int z = ofX ? leaf(LeafKind::functionOfX, f.apply, 0)
+                          : node({NodeKind::apply, {LeafKind::constant, 0, 0, f.apply}, 0, a, -1});
         result = follow(z, pos_ + 1);
         return true;
     }
@@ -373,11 +341,12 @@ private:
     int term() {
         if (overflow_) return -1;
         const char c = at(pos_);
-        if (c >= '0' && c <= '9') return follow(leaf(kConstLeaf, 0, c - '0'), pos_ + 1);
-        if (c == 'x' && at(pos_ + 1) != '^') return follow(leaf(kXLeaf, 0, 0), pos_ + 1);
+        if (c >= '0' && c <= '9')
+            return follow(leaf(LeafKind::constant, nullptr, c - '0'), pos_ + 1);
+        if (c == 'x' && at(pos_ + 1) != '^') return follow(leaf(LeafKind::x, nullptr, 0), pos_ + 1);
         if (c == 'x' && at(pos_ + 2) != '\0') {
             setExponent(at(pos_ + 2));
-            return follow(leaf(kPowXLeaf, 0, 0), pos_ + 3);
+            return follow(leaf(LeafKind::powerOfX, nullptr, 0), pos_ + 3);
         }
         for (const Function& f : kFunctions) {
             if (f.name[0] != c) continue;
@@ -396,31 +365,23 @@ private:
         p_.code[length_++] = in;
     }
 
-    // A leaf loaded (group 0) or combined as the term of an operator (groups 1 to 4).
-    void emitLeaf(const Node& nd, int group) {
-        const int op = nd.leaf == kFunctionOfXLeaf
-                           ? kFunctionOps + kFunctionCount * group + nd.function
-                           : kLeafOps + kPlainLeafKinds * group + nd.leaf;
-        emit({static_cast<std::uint8_t>(op), nd.function, nd.exponent, nd.constant});
-    }
-
     // Code that leaves the value of the tree at k in the accumulator.
     void layOut(int k) {
         const Node nd = nodes_[k];
-        if (nd.kind == kLeaf) {
-            emitLeaf(nd, 0);
-        } else if (nd.kind == kApplyNode) {
+        if (nd.kind == NodeKind::leaf) {
+            emit({Step::load, nd.leaf});
+        } else if (nd.kind == NodeKind::apply) {
             layOut(nd.left);
-            emit({static_cast<std::uint8_t>(kApply + nd.function), nd.function, 0, 0});
+            emit({Step::apply, nd.leaf});
         } else {
             layOut(nd.right);
             const Node& term = nodes_[nd.left];
-            if (term.kind == kLeaf) {
-                emitLeaf(term, 1 + operatorIndex(nd.op));
+            if (term.kind == NodeKind::leaf) {
+                emit({combineStep(nd.op), term.leaf});
             } else {
-                emit({kPush, 0, 0, 0});
+                emit({Step::push, {}});
                 layOut(nd.left);
-                emit({static_cast<std::uint8_t>(kPopOps + operatorIndex(nd.op)), 0, 0, 0});
+                emit({combinePopStep(nd.op), {}});
             }
         }
     }
@@ -435,63 +396,28 @@ private:
     bool overflow_ = false;
 };
 
-// Load a leaf, or combine it as the term with the accumulator as the rest, for each operator;
-// the groups of the leaf's opcodes are step apart.
-#define PLOTGRAPH_LEAF_CASES(first, step, value)                        \
-    case (first): acc = (value); break;                                 \
-    case (first) + 1 * (step): acc = combine('+', (value), acc); break; \
-    case (first) + 2 * (step): acc = combine('-', (value), acc); break; \
-    case (first) + 3 * (step): acc = combine('*', (value), acc); break; \
-    case (first) + 4 * (step):                                          \
-        acc = combine('/', (value), acc);                               \
-        break;
-
-#define PLOTGRAPH_FUNCTION_CASES(id)                                                  \
-    PLOTGRAPH_LEAF_CASES(kFunctionOps + (id), kFunctionCount, applyFunction((id), x)) \
-    case kApply + (id): acc = applyFunction((id), acc); break;
-
 double run(const Instruction* code, double x) {
     double stack[kMaxCode];  // at most one push per instruction
     int depth = 0;
-    double acc = 0;
-    for (const Instruction* in = code;; ++in) {
-        switch (in->op) {
-            case kEnd: return acc;
-            case kPush: stack[depth++] = acc; break;
-            case kPopOps + 0: acc = combine('+', acc, stack[--depth]); break;
-            case kPopOps + 1: acc = combine('-', acc, stack[--depth]); break;
-            case kPopOps + 2: acc = combine('*', acc, stack[--depth]); break;
-            case kPopOps + 3:
-                acc = combine('/', acc, stack[--depth]);
-                break;
-                PLOTGRAPH_LEAF_CASES(kLeafOps + kConstLeaf, kPlainLeafKinds, in->constant)
-                PLOTGRAPH_LEAF_CASES(kLeafOps + kXLeaf, kPlainLeafKinds, x)
-                PLOTGRAPH_LEAF_CASES(kLeafOps + kPowXLeaf, kPlainLeafKinds, mult(x, in->exponent))
-                PLOTGRAPH_LEAF_CASES(kLeafOps + kPowFormLeaf, kPlainLeafKinds,
-                                     mult(applyFunction(in->function, x), in->exponent))
-                PLOTGRAPH_FUNCTION_CASES(kSin)
-                PLOTGRAPH_FUNCTION_CASES(kCos)
-                PLOTGRAPH_FUNCTION_CASES(kTan)
-                PLOTGRAPH_FUNCTION_CASES(kLog)
-                PLOTGRAPH_FUNCTION_CASES(kExp)
-                PLOTGRAPH_FUNCTION_CASES(kSec)
-                PLOTGRAPH_FUNCTION_CASES(kCot)
-                PLOTGRAPH_FUNCTION_CASES(kCosec)
-                PLOTGRAPH_FUNCTION_CASES(kSqrt)
-                PLOTGRAPH_FUNCTION_CASES(kSinh)
-                PLOTGRAPH_FUNCTION_CASES(kCosh)
-                PLOTGRAPH_FUNCTION_CASES(kTanh)
-                PLOTGRAPH_FUNCTION_CASES(kAbs)
-                PLOTGRAPH_FUNCTION_CASES(kAsin)
-                PLOTGRAPH_FUNCTION_CASES(kAcos)
-                PLOTGRAPH_FUNCTION_CASES(kAtan)
-            default: return kSentinel;  // not emitted
+    // Every program starts with a load: the rightmost term, or the innermost argument.
+    double acc = leafValue(code->leaf, x);
+    for (const Instruction* in = code + 1;; ++in) {
+        switch (in->step) {
+            case Step::load: acc = leafValue(in->leaf, x); break;
+            case Step::add: acc = leafValue(in->leaf, x) + acc; break;
+            case Step::subtract: acc = leafValue(in->leaf, x) - acc; break;
+            case Step::multiply: acc = leafValue(in->leaf, x) * acc; break;
+            case Step::divide: acc = leafValue(in->leaf, x) / acc; break;
+            case Step::push: stack[depth++] = acc; break;
+            case Step::addPop: acc = acc + stack[--depth]; break;
+            case Step::subtractPop: acc = acc - stack[--depth]; break;
+            case Step::multiplyPop: acc = acc * stack[--depth]; break;
+            case Step::dividePop: acc = acc / stack[--depth]; break;
+            case Step::apply: acc = in->leaf.f(acc); break;
+            case Step::end: return acc;
         }
     }
 }
-
-#undef PLOTGRAPH_FUNCTION_CASES
-#undef PLOTGRAPH_LEAF_CASES
 
 }  // namespace
 
@@ -500,6 +426,7 @@ double valfReference(double& x) {
     Reading r{x, 0, false};
     const double value = readRest(r);
     i = 0;
+    valfLastFailed = r.failed;
     return r.failed ? kSentinel : value;
 }
 
@@ -535,11 +462,12 @@ double valf(double& x) {
     if (program.readEachTime) return valfReference(x);
     if (program.writesN) n = program.lastN;
     i = 0;
+    valfLastFailed = program.failed;
     return run(program.code, x);
 }
 
-int checkvalue(double A) {
-    if (A == kSentinel) return 2;
+int checkvalue(double A, bool failed) {
+    if (A == kSentinel && failed) return 2;
     if (std::isnan(A) || std::isinf(A)) return 1;
     return 0;
 }

@@ -1,3 +1,5 @@
+// INTEGRATOR: the definite integral over [a, b] as a sum of 1,000,001 samples, each weighted
+// by the full step.
 #include "console.h"
 #include "evaluator.h"
 #include "tool_dialogue.h"

@@ -1,125 +1,116 @@
+// The main screen and the menus: which screen follows which press.
 #include "menu.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "canvas.h"
 #include "console.h"
-#include "evaluator.h"
+#include "exit_status.h"
 #include "plotter.h"
 #include "rectangle.h"
-#include "text.h"
+#include "screens.h"
 #include "tools.h"
 #include "widgets.h"
 
+int sel;
+
 namespace {
 
-// Status when the console's input ends before "EXIT".
-constexpr int kEndOfInputStatus = 4;
+// Where a screen's button leads: back to the main screen, or to a new tools screen.
+enum class Next { mainScreen, toolsScreen };
 
-// Main screen buttons.
-constexpr double kMainX = 600, kMainW = 300, kMainH = 60;
-constexpr double kMenuY = 200, kExitY = 400;
+// The main screen. The labels t0 and t belong to c1 and r0.
+struct MainScreen {
+    Button c1{kMenuButton, "  MENU  ", "blue"};
+    Button r0{kExitButton, "EXIT", "red"};
 
-// Tools screen: five buttons in a column, "GO BACK" in the bottom-right corner.
-constexpr double kToolX = 600, kToolW = 200, kToolH = 50;
-constexpr double kPlotterY = 100, kIntegratorY = 200, kDifferentiatorY = 300;
-constexpr double kArcY = 400, kCalculatorY = 500;
-constexpr double kBackX = 1130, kBackY = 560, kBackW = 100, kBackH = 40;
+    // c1, r0, t0, t.
+    void hide() { hideInOrder({&c1.frame(), &r0.frame(), &c1.label(), &r0.label()}); }
+};
 
-// Plot choice screen.
-constexpr double kChoiceX = 600, kChoiceW = 300, kChoiceH = 50;
-constexpr double kPlotFunctionY = 200, kPlotDerivativeY = 400;
+// The tools screen without its "GO BACK": the frame r7 around the five tool buttons. The labels
+// t1 ... t5 belong to r1 ... r5.
+struct ToolColumn {
+    Rectangle r7{600, 300, 250, 500};
+    Button r5{kGraphPlotterButton, "GRAPH PLOTTER"};
+    Button r1{kIntegratorButton, "INTEGRATOR"};
+    Button r2{kDifferentiatorButton, "DIFFERENTIATOR"};
+    Button r3{kArcLengthButton, "ARC LENGTH FINDER"};
+    Button r4{kCalculatorButton, "CALCULATOR"};
 
-bool hitsTool(int c, double y) { return buttonHit(c, kToolX, y, kToolW, kToolH); }
+    // r1, r2, r3, r4, r5, r7, t1, t2, t3, t4, t5.
+    void hide() {
+        hideInOrder({&r1.frame(), &r2.frame(), &r3.frame(), &r4.frame(), &r5.frame(), &r7,
+                     &r1.label(), &r2.label(), &r3.label(), &r4.label(), &r5.label()});
+    }
 
-// The plot choice screen, entered from the tools screen with "GO BACK" still shown.
-void plotChoice(Sprite& back, Sprite& bk) {
-    Rectangle norp(kChoiceX, kPlotFunctionY, kChoiceW, kChoiceH);
-    Text norpl(kChoiceX, kPlotFunctionY, "PLOT A FUNCTION");
-    Rectangle derp(kChoiceX, kPlotDerivativeY, kChoiceW, kChoiceH);
-    Text derpl(kChoiceX, kPlotDerivativeY, "PLOT DERIVATIVE");
+    // The computing tool whose button the press k hits, top to bottom, or nullptr.
+    using Tool = void (*)();
+    Tool toolAt(int k) const {
+        if (r1.hit(k)) return integrator;
+        if (r2.hit(k)) return differentiator;
+        if (r3.hit(k)) return arcLengthFinder;
+        if (r4.hit(k)) return calculator;
+        return nullptr;
+    }
+};
+
+// The plot choice screen. The labels norpl and derpl belong to norp and derp.
+struct PlotChoice {
+    Button norp{kPlotFunctionButton, "PLOT A FUNCTION"};
+    Button derp{kPlotDerivativeButton, "PLOT DERIVATIVE"};
+
+    // norp, norpl, derp, derpl.
+    void hide() {
+        norp.hide();
+        derp.hide();
+    }
+};
+
+// The plot choice screen, entered from the tools screen with its "GO BACK" still shown.
+Next plotChoice(Button& back) {
+    PlotChoice choice;
     for (;;) {
         sel = canvas::getClick();
-        const bool plot = buttonHit(sel, kChoiceX, kPlotFunctionY, kChoiceW, kChoiceH) ||
-                          buttonHit(sel, kChoiceX, kPlotDerivativeY, kChoiceW, kChoiceH);
-        const bool goBack = !plot && buttonHit(sel, kBackX, kBackY, kBackW, kBackH);
-        if (!plot && !goBack) continue;
-        norp.hide();
-        norpl.hide();
-        derp.hide();
-        derpl.hide();
+        const bool plot = choice.norp.hit(sel) || choice.derp.hit(sel);
+        if (!plot && !back.hit(sel)) continue;
+        choice.hide();
         back.hide();
-        bk.hide();
-        if (plot) {
-            Graphplotter();
-            thankYouBox();
-        } else {
-            Menu();
+        if (!plot) return Next::toolsScreen;
+        Graphplotter();
+        thankYouBox();
+        return Next::mainScreen;
+    }
+}
+
+// One tools screen, from its making to the end of what its button leads to. The label bk
+// belongs to back.
+Next toolsScreen() {
+    ToolColumn tools;
+    Button back{kBackButton, "GO BACK"};
+    for (;;) {
+        const int c = canvas::getClick();
+        if (back.hit(c)) return Next::mainScreen;
+        if (tools.r5.hit(c)) {
+            tools.hide();
+            return plotChoice(back);
         }
-        return;
+        const ToolColumn::Tool tool = tools.toolAt(c);
+        if (!tool) continue;
+        back.hide();
+        tools.hide();
+        tool();
+        return Next::mainScreen;
     }
 }
 
 }  // namespace
 
 void Menu() {
-    Rectangle r7(kToolX, 300, 250, 500);
-    Rectangle r5(kToolX, kPlotterY, kToolW, kToolH);
-    Text t5(kToolX, kPlotterY, "GRAPH PLOTTER");
-    Rectangle r1(kToolX, kIntegratorY, kToolW, kToolH);
-    Text t1(kToolX, kIntegratorY, "INTEGRATOR");
-    Rectangle r2(kToolX, kDifferentiatorY, kToolW, kToolH);
-    Text t2(kToolX, kDifferentiatorY, "DIFFERENTIATOR");
-    Rectangle r3(kToolX, kArcY, kToolW, kToolH);
-    Text t3(kToolX, kArcY, "ARC LENGTH FINDER");
-    Rectangle r4(kToolX, kCalculatorY, kToolW, kToolH);
-    Text t4(kToolX, kCalculatorY, "CALCULATOR");
-    Rectangle back(kBackX, kBackY, kBackW, kBackH);
-    Text bk(kBackX, kBackY, "GO BACK");
-
-    for (;;) {
-        const int c = canvas::getClick();
-        if (buttonHit(c, kBackX, kBackY, kBackW, kBackH)) return;
-        if (hitsTool(c, kPlotterY)) {
-            r1.hide();
-            r2.hide();
-            r3.hide();
-            r4.hide();
-            r5.hide();
-            r7.hide();
-            t1.hide();
-            t2.hide();
-            t3.hide();
-            t4.hide();
-            t5.hide();
-            plotChoice(back, bk);
-            return;
-        }
-        void (*tool)() = nullptr;
-        if (hitsTool(c, kIntegratorY))
-            tool = integrator;
-        else if (hitsTool(c, kDifferentiatorY))
-            tool = differentiator;
-        else if (hitsTool(c, kArcY))
-            tool = arcLengthFinder;
-        else if (hitsTool(c, kCalculatorY))
-            tool = calculator;
-        if (!tool) continue;
-        back.hide();
-        bk.hide();
-        r1.hide();
-        r2.hide();
-        r3.hide();
-        r4.hide();
-        r5.hide();
-        r7.hide();
-        t1.hide();
-        t2.hide();
-        t3.hide();
-        t4.hide();
-        t5.hide();
-        tool();
-        return;
+    // "GO BACK" on the plot choice screen comes back here: the screens it leaves are gone
+    // before the next tools screen is made, so round trips keep neither stack nor sprites.
+    while (toolsScreen() == Next::toolsScreen) {
     }
 }
 
@@ -128,27 +119,20 @@ int plotgraphMain() {
     canvas::initCanvas("PLOT GRAPH", 1200, 600);
     try {
         for (;;) {
-            Rectangle c1(kMainX, kMenuY, kMainW, kMainH);
-            c1.setColor(COLOR("blue"), true);
-            Text t0(kMainX, kMenuY, "  MENU  ");
-            t0.setColor(COLOR("blue"), true);
-            Rectangle r0(kMainX, kExitY, kMainW, kMainH);
-            r0.setColor(COLOR("red"), true);
-            Text t(kMainX, kExitY, "EXIT");
-            t.setColor(COLOR("red"), true);
-
+            MainScreen screen;
             const int ch = canvas::getClick();
-            if (buttonHit(ch, kMainX, kMenuY, kMainW, kMainH)) {
-                c1.hide();
-                r0.hide();
-                t0.hide();
-                t.hide();
+            if (screen.c1.hit(ch)) {
+                screen.hide();
                 Menu();
             }
-            if (buttonHit(ch, kMainX, kExitY, kMainW, kMainH)) return 0;
+            if (screen.r0.hit(ch)) return 0;
         }
     } catch (const EndOfInput&) {
         std::cerr << "plotgraph: the console input ended" << std::endl;
-        return kEndOfInputStatus;
+        return exit_status::kEndOfInput;
+    } catch (const OutputFailed& e) {
+        std::cerr << "plotgraph: cannot write the console output"
+                  << (e.error != 0 ? std::string(": ") + std::strerror(e.error) : "") << std::endl;
+        return exit_status::kOutputFailed;
     }
 }

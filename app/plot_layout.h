@@ -19,8 +19,8 @@ struct PlotSamples {
     int a = 0;
     int b = 1;
     int count = 0;  // N = 100 (b - a) + 1
-    // The value plotted at an abscissa: the function's or its numerical derivative's.
-    double (*evaluate)(double x) = nullptr;
+    // The value plotted is the numerical derivative's, not the function's.
+    bool derivativeMode = false;
     // Y of the first kept.size() samples.
     std::vector<double> kept;
     double ymax = 0;
@@ -31,6 +31,8 @@ struct PlotSamples {
     int minindex = 0;
     double rangey = 0;
 
+    // The value plotted at an abscissa.
+    double evaluate(double x) const;
     // Abscissa of sample k, from the counter each time so that no rounding accumulates.
     double X(int k) const { return a + 0.01 * k; }
     // Value of sample k: kept, or evaluated again.
@@ -40,10 +42,10 @@ struct PlotSamples {
     }
 };
 
-// The first pass: evaluates every sample of [a, b] (count and evaluate set), keeps the first
-// `keep` values and finds the extremes, ties going to the right. At the first sample that is
-// not a finite number it reports it (the domain error box, or "INVALID SYNTAX !!!" for the
-// evaluator's sentinel) and returns false.
+// The first pass: evaluates every sample of [a, b] (count and mode set), keeps the first
+// `keep` values and finds the extremes, ties going to the right. At the first sample that
+// cannot be used it reports it (the domain error box, or "INVALID SYNTAX !!!" for a function
+// text the evaluator cannot read; the derivative reports its own failures) and returns false.
 bool samplePlot(PlotSamples& p, std::size_t keep = kKeptSamples);
 
 enum class XLayout { across, right, left };

@@ -3,10 +3,6 @@
 #include "plotter.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <iostream>
-#include <limits>
 #include <new>
 #include <string>
 
@@ -14,6 +10,7 @@
 #include "derivative.h"
 #include "evaluator.h"
 #include "plot_layout.h"
+#include "screens.h"
 #include "widgets.h"
 
 namespace {
@@ -26,20 +23,9 @@ enum class PlotMode { none, function, derivative };
 // The plot choice press decides the mode; the two button areas do not overlap.
 PlotMode modeFromSel() {
     PlotMode mode = PlotMode::none;
-    if (buttonHit(sel, 600, 200, 300, 50)) mode = PlotMode::function;
-    if (buttonHit(sel, 600, 400, 300, 50)) mode = PlotMode::derivative;
+    if (buttonHit(sel, kPlotFunctionButton)) mode = PlotMode::function;
+    if (buttonHit(sel, kPlotDerivativeButton)) mode = PlotMode::derivative;
     return mode;
-}
-
-// A limit is a whole number: "2.5" or "3abc" is refused as a whole, not read as 2 or 3 with
-// the rest left for the next prompt. The refusal costs the rest of the line.
-bool readLimit(int& v) {
-    if (!readInt(v)) return false;
-    const int next = std::cin.peek();
-    if (next == EOF || std::isspace(next)) return true;
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    consoleLine("NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN");
-    return false;
 }
 
 void tryAgain() {
@@ -47,15 +33,16 @@ void tryAgain() {
     consoleEndLines(1);
 }
 
-// Asks for the limits until they are usable. A refused number costs its line and restarts
-// the dialogue at the lower limit.
+// Asks for the limits until they are usable. A limit is a whole number on a line of its own
+// ("2.5", "3abc" and "0 1" are refused); a refused line restarts the dialogue at the lower
+// limit.
 void readLimits(PlotSamples& p) {
     for (;;) {
         consoleEndLines(1);
         consoleLine("Enter the Lower Limit 'a' :");
-        if (!readLimit(p.a)) continue;
+        if (!readInt(p.a)) continue;
         consoleLine("Enter the Upper Limit 'b' :");
-        if (!readLimit(p.b)) continue;
+        if (!readInt(p.b)) continue;
         consoleEndLines(2);
         if (verifylimits(p.a, p.b) == -1) continue;
         // b - a in long long: two ints far apart overflow an int.
@@ -72,10 +59,9 @@ void readLimits(PlotSamples& p) {
     }
 }
 
-double functionAt(double x) { return valf(x); }
-double derivativeAt(double x) { return derivative(x); }
-
 }  // namespace
+
+double PlotSamples::evaluate(double x) const { return derivativeMode ? derivative(x) : valf(x); }
 
 bool samplePlot(PlotSamples& p, std::size_t keep) {
     p.kept.clear();
@@ -88,17 +74,21 @@ bool samplePlot(PlotSamples& p, std::size_t keep) {
     for (int k = 0; k < p.count; ++k) {
         const double x = p.X(k);
         const double y = p.evaluate(x);
-        const int check = checkvalue(y);
+        const int check = checkvalue(y, p.derivativeMode ? derivativeFailed() : valfFailed());
         if (check == 1) {
             errorBox(kDomainMessage);
             return false;
         }
         if (check == 2) {
-            consoleLine("INVALID SYNTAX !!!");
-            consoleEndLines(1);
+            // derivative has reported its own failure: one message per failure.
+            if (!p.derivativeMode) {
+                consoleLine("INVALID SYNTAX !!!");
+                consoleEndLines(1);
+            }
             return false;
         }
         if (p.kept.size() < keep) p.kept.push_back(y);
+        // Ties go right: among equal extremes the last sample wins.
         if (k == 0 || y >= p.ymax) {
             p.ymax = y;
             p.xmax = x;
@@ -144,7 +134,7 @@ void Graphplotter() {
 
     PlotSamples p;
     readLimits(p);
-    p.evaluate = mode == PlotMode::function ? functionAt : derivativeAt;
+    p.derivativeMode = mode == PlotMode::derivative;
     if (!samplePlot(p)) return;
 
     consoleLine("YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW");

@@ -1,4 +1,7 @@
+// The graph plotter, and the check of an interval's limits that the tools share.
 #pragma once
+
+#include "screens.h"
 
 // The plot of the function (or its derivative, chosen by sel) over typed whole-number limits.
 void Graphplotter();

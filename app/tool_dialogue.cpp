@@ -1,3 +1,5 @@
+// Console steps every computing tool shares: banner, function and number prompts, limits,
+// value checks and the closing lines.
 #include "tool_dialogue.h"
 
 #include "console.h"
@@ -49,7 +51,7 @@ void invalidSyntax() {
 }
 
 bool usableValue(double v, const char* domainMessage) {
-    switch (checkvalue(v)) {
+    switch (checkvalue(v, valfFailed())) {
         case 0: return true;
         case 1: errorBox(domainMessage); return false;
         default: invalidSyntax(); return false;

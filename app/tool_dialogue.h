@@ -12,8 +12,8 @@ double askNumber(const char* prompt);
 // verifylimits of both limits truncated toward zero. Limits that are not finite or whose
 // truncation does not fit an int are refused here with their own message: -1, ask again.
 int checkLimits(double a, double b);
-// A value usable by a tool that ends on any failure: 1 shows the error box with
-// domainMessage, 2 writes "INVALID SYNTAX !!!"; both give false.
+// A value of valf, checked right after that call, usable by a tool that ends on any failure:
+// 1 shows the error box with domainMessage, 2 writes "INVALID SYNTAX !!!"; both give false.
 bool usableValue(double v, const char* domainMessage);
 // Writes "INVALID SYNTAX !!!" and an empty line.
 void invalidSyntax();

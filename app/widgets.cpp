@@ -1,3 +1,4 @@
+// The button test, the buttons and the three boxes every screen and tool shows.
 #include "widgets.h"
 
 #include "canvas.h"
@@ -11,9 +12,7 @@ namespace {
 constexpr double kBoxX = 600;
 constexpr double kBoxY = 300;
 // The OK button of the console prompt box.
-constexpr double kOkY = 320;
-constexpr double kOkW = 100;
-constexpr double kOkH = 50;
+constexpr ButtonGeometry kOk{kBoxX, 320, 100, 50};
 
 // Colour first, then fill, each shown at once: the order every filled box uses.
 bool colourFilled(Rectangle& r, const char* colour) {
@@ -22,12 +21,37 @@ bool colourFilled(Rectangle& r, const char* colour) {
     return true;
 }
 
+// A button's frame or label takes its colour, if it has one, right after it is made.
+bool colourAsMade(Sprite& s, const char* colour) {
+    if (!colour) return false;
+    s.setColor(COLOR(colour), true);
+    return true;
+}
+
 }  // namespace
 
-bool buttonHit(int k, double cx, double cy, double w, double h) {
+bool buttonHit(int k, const ButtonGeometry& at) {
     const int x = k / 65536;
     const int y = k % 65536;
-    return cx - w / 2 < x && x < cx + w / 2 && cy - h / 2 < y && y < cy + h / 2;
+    return at.cx - at.w / 2 < x && x < at.cx + at.w / 2 && at.cy - at.h / 2 < y &&
+           y < at.cy + at.h / 2;
+}
+
+Button::Button(const ButtonGeometry& at, const char* label, const char* colour)
+    : at_(at),
+      frame_(at.cx, at.cy, at.w, at.h),
+      frameColoured_(colourAsMade(frame_, colour)),
+      label_(at.cx, at.cy, label) {
+    colourAsMade(label_, colour);
+}
+
+void Button::hide() {
+    frame_.hide();
+    label_.hide();
+}
+
+void hideInOrder(std::initializer_list<Sprite*> sprites) {
+    for (Sprite* s : sprites) s->hide();
 }
 
 void errorBox(const char* message) {
@@ -50,15 +74,15 @@ void thankYouBox() {
 struct ConsolePromptBox::Parts {
     Rectangle console{kBoxX, kBoxY, 380, 150};
     Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
-    Rectangle ok{kBoxX, kOkY, kOkW, kOkH};
+    Rectangle ok{kOk.cx, kOk.cy, kOk.w, kOk.h};
     // Members are made in declaration order: ok is styled before its label exists.
     bool okStyled = colourFilled(ok, "green");
-    Text okt{kBoxX, kOkY, "OK"};
+    Text okt{kOk.cx, kOk.cy, "OK"};
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
     int okc = canvas::getClick();
-    while (!buttonHit(okc, kBoxX, kOkY, kOkW, kOkH)) okc = canvas::getClick();
+    while (!buttonHit(okc, kOk)) okc = canvas::getClick();
     parts_->okt.hide();
     parts_->ok.hide();
     parts_->con.hide();

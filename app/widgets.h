@@ -1,11 +1,48 @@
-// Screen widgets shared by the screens and tools: the button test and the three boxes.
+// Screen widgets shared by the screens and tools: the button and its test, and the three
+// boxes.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
-// Whether click code k (x * 65536 + y) lies strictly inside the button centred at (cx, cy)
-// of size w x h: a press on the outline is no hit.
-bool buttonHit(int k, double cx, double cy, double w, double h);
+#include "rectangle.h"
+#include "text.h"
+
+// Where a button sits, in window pixels: centre (cx, cy), width w, height h. Its drawn
+// rectangle is also its hit region.
+struct ButtonGeometry {
+    double cx, cy, w, h;
+};
+
+// Whether click code k (x * 65536 + y) lies strictly inside the button: a press on the
+// outline is no hit.
+bool buttonHit(int k, const ButtonGeometry& at);
+
+// A button: its frame, a Rectangle, then its label, a Text centred in the frame and drawn
+// over it; each is shown as it is made. With a colour name, each of the two takes the colour
+// right after it is made; otherwise both keep the sprite defaults (black, unfilled). The
+// button holds no action: the screen that shows it tests presses with hit().
+class Button {
+public:
+    Button(const ButtonGeometry& at, const char* label, const char* colour = nullptr);
+    Button(const Button&) = delete;
+    Button& operator=(const Button&) = delete;
+
+    bool hit(int k) const { return buttonHit(k, at_); }
+    // Hides the frame, then the label.
+    void hide();
+    Rectangle& frame() { return frame_; }
+    Text& label() { return label_; }
+
+private:
+    ButtonGeometry at_;
+    Rectangle frame_;
+    bool frameColoured_;  // between the two: the frame is coloured before its label is made
+    Text label_;
+};
+
+// Hides the sprites in the order given: a screen's hide order, written once.
+void hideInOrder(std::initializer_list<Sprite*> sprites);
 
 // Writes message and an empty line on the console, shows the red box with the message for
 // 5 seconds, then removes it.

@@ -1,8 +1,9 @@
 // Fuzzes the function reader: any text of up to 60 bytes (bytes after an embedded NUL stand
 // for what an earlier, longer text left in fun) is evaluated at several points. Every call
 // must return, leave the scan index at 0, leave fun untouched, give the same value twice, and
-// its classification must match the value. valf (the compiled program) and valfReference (the
-// straightforward reader) must give the same bits and leave the same i and n.
+// its classification must match the value and the failure flag. valf (the compiled program) and
+// valfReference (the straightforward reader) must give the same value (the same bits, or NaN for
+// both) and leave the same i and n.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,9 @@ void require(bool ok) {
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Any NaN stands for any other: nothing shows a payload.
+bool sameValue(double a, double b) { return sameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
 
 double fromBits(uint64_t bits) {
     double d;
@@ -57,11 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double x = point;
         n = -12345;
         const double v = valf(x);
+        const bool failed = valfFailed();
         require(i == 0);
         const int nFast = n;
         double y = point;
         n = -12345;
-        require(sameBits(valfReference(y), v));
+        require(sameValue(valfReference(y), v));
+        require(valfFailed() == failed);
         require(i == 0);
         require(n == nFast);
         require(sameBits(y, point));
@@ -69,11 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(std::memcmp(before, fun, sizeof fun) == 0);
         double again = point;
         require(sameBits(valf(again), v));
+        require(valfFailed() == failed);
         require(i == 0);
-        switch (checkvalue(v)) {
-            case 2: require(v == kSentinel); break;
-            case 1: require(std::isnan(v) || std::isinf(v)); break;
-            case 0: require(std::isfinite(v) && v != kSentinel); break;
+        // A failure gives the sentinel; -1000 without one is a value like any other.
+        require(!failed || v == kSentinel);
+        switch (checkvalue(v, failed)) {
+            case 2: require(failed); break;
+            case 1: require(!failed && (std::isnan(v) || std::isinf(v))); break;
+            case 0: require(!failed && std::isfinite(v)); break;
             default: require(false);
         }
     }

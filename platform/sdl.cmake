@@ -16,6 +16,12 @@ endif()
 
 if(plotgraph_sdl_target)
   plotgraph_backend(surface_sdl ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp ${plotgraph_sdl_target})
+  # The X error handler that tells a window destroyed by another client from other errors.
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    target_link_libraries(surface_sdl PUBLIC X11::X11)
+    target_compile_definitions(surface_sdl PRIVATE PLOTGRAPH_X11)
+  endif()
 else()
   message(STATUS "SDL2 not found: the window backend and plotgraph are not built")
 endif()

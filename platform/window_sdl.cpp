@@ -6,10 +6,13 @@
 //
 // This is the only file that includes <SDL.h>.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +23,16 @@
 
 #include "backend.h"
 #include "graphics.h"
+#include "window_fit.h"
 
 namespace {
 
 constexpr Uint32 kFrameMs = 16;  // one display refresh at about 60 Hz
+
+// The window's scale as the user may ask for it (plotgraph --scale sets the same variable).
+constexpr const char* kScaleVariable = "PLOTGRAPH_SCALE";
+constexpr double kMinScale = 0.5;
+constexpr double kMaxScale = 8;
 
 // The handshake between backend_open and the window thread it starts.
 struct Startup {
@@ -33,8 +42,8 @@ struct Startup {
     std::string error;  // empty when the window exists
 };
 
-// Keeps a copy of page 0 as last shown and puts it into the window. Only the window thread
-// uses it.
+// Keeps a copy of page 0 as last shown and puts it into the window, scaled to the window's
+// size with bars beside the picture. Only the window thread uses it.
 class Presenter {
 public:
     explicit Presenter(SDL_Window* window) : window_(window) {}
@@ -131,46 +140,91 @@ private:
         if (!copied_) {
             return;
         }
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr) {
+            return;  // retry on the next refresh
+        }
+        if (target->w != fit_.windowWidth() || target->h != fit_.windowHeight() ||
+            width_ != fit_.pageWidth() || height_ != fit_.pageHeight()) {
+            fit_ = surface::WindowFit(width_, height_, target->w, target->h);
+            resampler_.configure(fit_);
+            wholeWindow_ = true;
+        }
         if (wholeWindow_) {
             std::fill(dirty_.begin(), dirty_.end(), 0);
             rects_.clear();
             addRect(0, 0, width_, height_);
+            fillBars(target);
         } else {
             collectRects();
-        }
-        if (rects_.empty()) {
-            return;
-        }
-        SDL_Surface* target = SDL_GetWindowSurface(window_);
-        if (target == nullptr) {
-            return;  // keep wholeWindow_: retry on the next refresh
+            if (rects_.empty()) {
+                return;
+            }
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+            wholeWindow_ = true;
             return;
         }
         size_t kept = 0;
         for (const SDL_Rect& r : rects_) {
-            SDL_Rect clipped = r;
-            clipped.w = std::min(r.w, target->w - r.x);
-            clipped.h = std::min(r.h, target->h - r.y);
-            if (clipped.w <= 0 || clipped.h <= 0) {
+            const surface::Rect shown = fit_.toWindow(surface::Rect{r.x, r.y, r.w, r.h});
+            if (shown.w <= 0 || shown.h <= 0) {
                 continue;
             }
-            const void* from = &shadow_[static_cast<size_t>(r.y) * width_ + r.x];
-            Uint8* to = static_cast<Uint8*>(target->pixels) + r.y * target->pitch +
-                        r.x * target->format->BytesPerPixel;
-            SDL_ConvertPixels(clipped.w, clipped.h, SDL_PIXELFORMAT_RGB888, from, width_ * 4,
-                              target->format->format, to, target->pitch);
-            rects_[kept++] = clipped;
+            draw(target, shown);
+            rects_[kept++] = SDL_Rect{shown.x, shown.y, shown.w, shown.h};
         }
         if (SDL_MUSTLOCK(target)) {
             SDL_UnlockSurface(target);
         }
-        if (kept > 0) {
+        if (wholeWindow_) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (kept > 0) {
             SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(kept));
         }
         wholeWindow_ = false;
     }
+
+    // The window outside the picture.
+    void fillBars(SDL_Surface* target) {
+        const surface::Rect& p = fit_.picture();
+        const SDL_Rect bars[] = {{0, 0, target->w, p.y},
+                                 {0, p.y + p.h, target->w, target->h - p.y - p.h},
+                                 {0, p.y, p.x, p.h},
+                                 {p.x + p.w, p.y, target->w - p.x - p.w, p.h}};
+        const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) {
+                SDL_FillRect(target, &bar, black);
+            }
+        }
+    }
+
+    // Window pixels of the rectangle shown (inside the picture) from the copy of the page: at
+    // the page's own size straight from it, else resampled first.
+    void draw(SDL_Surface* target, const surface::Rect& shown) {
+        Uint8* to = static_cast<Uint8*>(target->pixels) + shown.y * target->pitch +
+                    shown.x * target->format->BytesPerPixel;
+        if (fit_.wholeFactor() == 1) {
+            const surface::Rect& p = fit_.picture();
+            const void* from =
+                &shadow_[static_cast<size_t>(shown.y - p.y) * width_ + shown.x - p.x];
+            SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_RGB888, from, width_ * 4,
+                              target->format->format, to, target->pitch);
+            return;
+        }
+        // In bands of rows, so that a large window needs no second picture of its size.
+        scaled_.resize(static_cast<size_t>(shown.w) * kBandRows);
+        for (int y = 0; y < shown.h; y += kBandRows) {
+            const surface::Rect band{shown.x, shown.y + y, shown.w,
+                                     std::min(kBandRows, shown.h - y)};
+            resampler_.resample(shadow_.data(), width_, band, scaled_.data(), shown.w);
+            SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), shown.w * 4,
+                              target->format->format, to + y * target->pitch, target->pitch);
+        }
+    }
+
+    static constexpr int kBandRows = 64;
 
     SDL_Window* window_;
     int width_ = 0;
@@ -184,14 +238,63 @@ private:
     std::vector<uint64_t> versions_;
     std::vector<char> dirty_;
     std::vector<SDL_Rect> rects_;
+    surface::WindowFit fit_;
+    surface::Resampler resampler_;
+    std::vector<uint32_t> scaled_;
 };
+
+// The terminal on standard input as it was when the window opened. A console read with line
+// editing changes its modes while it waits; an end from the window thread puts them back.
+struct TerminalModes {
+    termios modes{};
+    bool saved = false;
+};
+TerminalModes& terminalModes() {
+    static TerminalModes terminal;
+    return terminal;
+}
+
+void saveTerminalModes() {
+    TerminalModes& t = terminalModes();
+    t.saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &t.modes) == 0;
+}
 
 // Closing the window ends the program at once: the main thread may be blocked in a console
 // read, so nothing waits for it.
 [[noreturn]] void endProgram() {
     std::fflush(stdout);
+    const TerminalModes& t = terminalModes();
+    if (t.saved) tcsetattr(STDIN_FILENO, TCSANOW, &t.modes);
     _exit(0);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOTGRAPH_X11)
+// Another client may destroy the window (xdotool windowclose, a window manager's kill): for
+// the user that is a close. SDL's next request on the window fails, and the X error would
+// end the process with status 1; an error on the window itself is taken as a close. Other
+// errors go on to the handler that was there before.
+Window x11Window = 0;
+XErrorHandler previousXErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (x11Window != 0 && error->resourceid == x11Window) endProgram();
+    return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+}
+
+void watchForDestruction(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    x11Window = info.info.x11.window;
+    static bool installed = false;  // a later window of the process keeps the one handler
+    if (!installed) {
+        installed = true;
+        previousXErrorHandler = XSetErrorHandler(onXError);
+    }
+}
+#else
+void watchForDestruction(SDL_Window*) {}
+#endif
 
 // Keys that produce no text but have a character code in a console.
 int keyCode(SDL_Keycode key) {
@@ -214,41 +317,82 @@ void deliverText(const char* text) {
     }
 }
 
-void handleWindowEvent(const SDL_WindowEvent& e, Presenter& presenter) {
+// The surface gets page positions: a window position is mapped through the picture's place
+// and scale in the window. A press in the bars beside the picture goes nowhere, and so does
+// its release. Other releases and motion go to the nearest page position: while the button is
+// held SDL reports the pointer even outside the window, and click codes must stay
+// non-negative and inside the page.
+class Pointer {
+public:
+    Pointer(int pageWidth, int pageHeight, int windowWidth, int windowHeight)
+        : fit_(pageWidth, pageHeight, windowWidth, windowHeight) {}
+
+    void resized(int windowWidth, int windowHeight) {
+        fit_ = surface::WindowFit(fit_.pageWidth(), fit_.pageHeight(), windowWidth, windowHeight);
+    }
+
+    void press(int x, int y) {
+        int pageX = 0;
+        int pageY = 0;
+        pressInBar_ = !fit_.toPage(x, y, pageX, pageY);
+        if (!pressInBar_) {
+            surface::deliverMouse(WM_LBUTTONDOWN, pageX, pageY);
+        }
+    }
+
+    void release(int x, int y) {
+        if (pressInBar_) {
+            pressInBar_ = false;
+            return;
+        }
+        deliverNearest(WM_LBUTTONUP, x, y);
+    }
+
+    void move(int x, int y) { deliverNearest(WM_MOUSEMOVE, x, y); }
+
+private:
+    void deliverNearest(int kind, int x, int y) {
+        int pageX = 0;
+        int pageY = 0;
+        fit_.toNearestPage(x, y, pageX, pageY);
+        surface::deliverMouse(kind, pageX, pageY);
+    }
+
+    surface::WindowFit fit_;
+    bool pressInBar_ = false;
+};
+
+void handleWindowEvent(const SDL_WindowEvent& e, Presenter& presenter, Pointer& pointer) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE: endProgram();
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            pointer.resized(e.data1, e.data2);
+            presenter.exposed();
+            break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: presenter.exposed(); break;
+        case SDL_WINDOWEVENT_RESIZED: presenter.exposed(); break;
         default: break;
     }
 }
 
-// While the button is held SDL reports the pointer even outside the window; the surface gets
-// window positions only, which keeps click codes non-negative and inside the page.
-void deliverPointer(int kind, int x, int y, const SDL_Point& size) {
-    surface::deliverMouse(kind, std::clamp(x, 0, std::max(0, size.x - 1)),
-                          std::clamp(y, 0, std::max(0, size.y - 1)));
-}
-
-void handleEvent(const SDL_Event& e, Presenter& presenter, const SDL_Point& size) {
+void handleEvent(const SDL_Event& e, Presenter& presenter, Pointer& pointer) {
     switch (e.type) {
         case SDL_QUIT: endProgram();
-        case SDL_WINDOWEVENT: handleWindowEvent(e.window, presenter); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(e.window, presenter, pointer); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                deliverPointer(WM_LBUTTONDOWN, e.button.x, e.button.y, size);
+                pointer.press(e.button.x, e.button.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                deliverPointer(WM_LBUTTONUP, e.button.x, e.button.y, size);
+                pointer.release(e.button.x, e.button.y);
             }
             break;
-        case SDL_MOUSEMOTION: deliverPointer(WM_MOUSEMOVE, e.motion.x, e.motion.y, size); break;
+        case SDL_MOUSEMOTION: pointer.move(e.motion.x, e.motion.y); break;
         case SDL_TEXTINPUT: deliverText(e.text.text); break;
         case SDL_KEYDOWN:
             if (int code = keyCode(e.key.keysym.sym)) {
@@ -293,17 +437,65 @@ std::string displayNames() {
     return names.empty() ? names : names + ")";
 }
 
+// A scale as the user writes it: digits with an optional fraction, from kMinScale to kMaxScale.
+bool parseScale(const std::string& text, double& scale) {
+    double value = 0;
+    double unit = 1;
+    int whole = 0;
+    int fraction = 0;
+    for (const char c : text) {
+        if (c == '.' && unit == 1 && whole > 0) {
+            unit = 0.1;
+        } else if (c < '0' || c > '9' || value > kMaxScale) {
+            return false;
+        } else if (unit == 1) {
+            value = value * 10 + (c - '0');
+            ++whole;
+        } else {
+            value += (c - '0') * unit;
+            unit /= 10;
+            ++fraction;
+        }
+    }
+    if (whole == 0 || (unit != 1 && fraction == 0) || value < kMinScale || value > kMaxScale) {
+        return false;
+    }
+    scale = value;
+    return true;
+}
+
+// The scale a display calls for when the user asked for none. Under X11 nothing else scales
+// a window for a dense screen: the whole number nearest to the display's dots per inch over
+// 96 (so 144 dpi and up opens twice as large), lowered until the window fits the display's
+// usable area, and at least 1. Wayland compositors scale windows themselves.
+int displayScale(int width, int height) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    float dpi = 0;
+    SDL_Rect usable;
+    if (driver == nullptr || std::string(driver) != "x11" ||
+        SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0) ||
+        SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    int scale = int(std::lround(std::min<double>(dpi, 96 * kMaxScale) / 96));
+    while (scale > 1 && (width * scale > usable.w || height * scale > usable.h)) {
+        --scale;
+    }
+    return std::max(scale, 1);
+}
+
 class WindowThread {
 public:
     // Starts the thread and returns once the window exists; on failure returns the reason.
-    std::string start(int width, int height, const char* title) {
+    // scale: the window's size over the page's, or 0 for what the display calls for.
+    std::string start(int width, int height, const char* title, double scale) {
         {
             std::lock_guard<std::mutex> lock(startup_.mutex);
             startup_.finished = false;
             startup_.error.clear();
         }
         stop_ = Stop::kNo;
-        thread_ = std::thread(&WindowThread::run, this, width, height, std::string(title));
+        thread_ = std::thread(&WindowThread::run, this, width, height, std::string(title), scale);
         std::unique_lock<std::mutex> lock(startup_.mutex);
         startup_.done.wait(lock, [this] { return startup_.finished; });
         const std::string error = startup_.error;
@@ -354,7 +546,7 @@ private:
         startup_.done.notify_one();
     }
 
-    void run(int width, int height, std::string title) {
+    void run(int width, int height, std::string title, double scale) {
         const std::string drivers = displayDrivers();
         if (drivers.empty()) {
             finishStartup("no display (DISPLAY is not set)");
@@ -374,14 +566,22 @@ private:
             finishStartup(error);
             return;
         }
-        SDL_Window* window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_SHOWN);
+        if (scale == 0) {
+            scale = displayScale(width, height);
+        }
+        SDL_Window* window = SDL_CreateWindow(title.c_str(), 0, 0, int(std::lround(width * scale)),
+                                              int(std::lround(height * scale)),
+                                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (window == nullptr) {
             const std::string error = SDL_GetError();
             SDL_Quit();
             finishStartup(error);
             return;
         }
+        // Below a quarter of the page's size nothing would be legible.
+        SDL_SetWindowMinimumSize(window, std::max(width / 4, 1), std::max(height / 4, 1));
         SDL_StartTextInput();
+        watchForDestruction(window);
         finishStartup("");
         loop(window, SDL_Point{width, height});
         if (stopRequested() == Stop::kPark) {
@@ -404,15 +604,19 @@ private:
 
     void loop(SDL_Window* window, const SDL_Point& size) {
         Presenter presenter(window);
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        Pointer pointer(size.x, size.y, windowWidth, windowHeight);
         Uint32 nextPresent = SDL_GetTicks();
         while (stopRequested() == Stop::kNo) {
             const Uint32 now = SDL_GetTicks();
             const int timeout = SDL_TICKS_PASSED(now, nextPresent) ? 0 : int(nextPresent - now);
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, timeout)) {
-                handleEvent(e, presenter, size);
+                handleEvent(e, presenter, pointer);
                 while (SDL_PollEvent(&e)) {
-                    handleEvent(e, presenter, size);
+                    handleEvent(e, presenter, pointer);
                 }
             }
             if (SDL_TICKS_PASSED(SDL_GetTicks(), nextPresent)) {
@@ -445,7 +649,17 @@ void stopAtExit() { windowThread().stop(WindowThread::Stop::kPark); }
 }  // namespace
 
 void backend_open(int width, int height, const char* title) {
-    const std::string error = windowThread().start(width, height, title ? title : "");
+    saveTerminalModes();
+    double scale = 0;
+    const std::string requested = environment(kScaleVariable);
+    if (!requested.empty() && !parseScale(requested, scale)) {
+        std::fprintf(stderr,
+                     "plotgraph: the window scale \"%s\" is not a number from %g to %g "
+                     "(--scale, %s)\n",
+                     requested.c_str(), kMinScale, kMaxScale, kScaleVariable);
+        std::exit(2);
+    }
+    const std::string error = windowThread().start(width, height, title ? title : "", scale);
     if (!error.empty()) {
         std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
         std::exit(1);

@@ -3,31 +3,53 @@
 // itself has to say goes to standard error.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console.h"
+#include "exit_status.h"
 #include "headless.h"
 #include "menu.h"
+#include "program_info.h"
 
 namespace {
 
-// Exit statuses besides the application's own 0 (EXIT) and 4 (end of console input).
-constexpr int kBadUsage = 2;
-constexpr int kPressesExhausted = 3;
-constexpr int kImageNotWritten = 5;
+const char* const kAbout =
+    "Usage: plotgraph-headless [--clicks \"X,Y X,Y ...\" | --clicks-file FILE] [--frames DIR]\n"
+    "                          [--final FILE.png]\n"
+    "       plotgraph-headless --help | --version\n"
+    "\n"
+    "The calculus tool of plotgraph without a display, for scripts, tests and pictures: the\n"
+    "same program on an in-memory 1200 x 600 window. The console dialogue runs on standard\n"
+    "input and output as in plotgraph; the presses in the window come from --clicks, and\n"
+    "pauses take no real time.\n"
+    "\n";
 
-const char* const kUsage =
-    "usage: plotgraph-headless [--clicks \"X,Y X,Y ...\"] [--frames DIR] [--final FILE.png]\n"
-    "  --clicks   window positions of left-button presses, delivered in order whenever the\n"
-    "             program waits for a press; when none is left the program ends with status 3\n"
-    "  --frames   saves the window at the start of every pause as DIR/0001.png, 0002.png, ...\n"
-    "  --final    saves the window when the program ends\n"
-    "  --help     prints this text\n"
-    "The console dialogue runs on standard input and output. Exit status: 0 after EXIT,\n"
-    "2 bad usage, 3 no press left, 4 end of console input, 5 an image could not be written.\n";
+const char* const kOptions =
+    "\n"
+    "Options:\n"
+    "  --clicks \"X,Y X,Y ...\"  window positions of left-button presses, delivered in order\n"
+    "                          whenever the program waits for a press\n"
+    "  --clicks-file FILE      the same list read from a file, presses apart by spaces or\n"
+    "                          line ends (for lists longer than one argument may be)\n"
+    "  --frames DIR            save the window at the start of every pause as DIR/0001.png,\n"
+    "                          DIR/0002.png, ... (DIR is made if missing)\n"
+    "  --final FILE.png        save the window when the program ends\n"
+    "  --help                  print this help and exit\n"
+    "  --version               print the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  \"EXIT\" was clicked\n"
+    "  2  an unknown option, or an option without its value or with a bad one\n"
+    "  3  the program waited for a press and none of the listed presses was left\n"
+    "  4  the console input ended before \"EXIT\"\n"
+    "  5  a picture could not be written (the frames directory and the final file are\n"
+    "     tried before the dialogue starts)\n"
+    "  6  the console output could not be written\n";
 
 struct Options {
     std::vector<std::pair<int, int>> clicks;
@@ -37,6 +59,10 @@ struct Options {
 
 struct UsageError {
     std::string message;
+};
+// --help or --version: the text to print, after which the program ends.
+struct Answered {
+    std::string text;
 };
 struct PressesExhausted {};
 struct ImageNotWritten {
@@ -56,7 +82,7 @@ bool parseCoordinate(const std::string& text, int& out) {
     return true;
 }
 
-std::vector<std::pair<int, int>> parseClicks(const std::string& list) {
+std::vector<std::pair<int, int>> parseClicks(const std::string& list, const std::string& option) {
     std::vector<std::pair<int, int>> clicks;
     std::istringstream words(list);
     std::string word;
@@ -65,28 +91,42 @@ std::vector<std::pair<int, int>> parseClicks(const std::string& list) {
         int x = 0, y = 0;
         if (comma == std::string::npos || !parseCoordinate(word.substr(0, comma), x) ||
             !parseCoordinate(word.substr(comma + 1), y)) {
-            throw UsageError{"bad press \"" + word + "\" in --clicks: expected X,Y"};
+            throw UsageError{"bad press \"" + word + "\" in " + option + ": expected X,Y"};
         }
         clicks.emplace_back(x, y);
     }
     return clicks;
 }
 
+// A long script's presses: one command-line argument holds at most 128 KB on Linux.
+std::string readClicksFile(const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+        const bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (!failed) return text;
+    }
+    throw UsageError{"cannot read the presses file \"" + path + "\""};
+}
+
 Options parseOptions(int argc, char** argv) {
     Options o;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
-        if (arg == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
-        if (arg != "--clicks" && arg != "--frames" && arg != "--final") {
+        if (arg == "--help") throw Answered{std::string(kAbout) + kFunctionHelp + kOptions};
+        if (arg == "--version") throw Answered{versionLine("plotgraph-headless") + "\n"};
+        if (arg != "--clicks" && arg != "--clicks-file" && arg != "--frames" && arg != "--final") {
             throw UsageError{"unknown option \"" + arg + "\""};
         }
         if (k + 1 >= argc) throw UsageError{arg + " needs a value"};
         const std::string value = argv[++k];
         if (arg == "--clicks") {
-            o.clicks = parseClicks(value);
+            o.clicks = parseClicks(value, arg);
+        } else if (arg == "--clicks-file") {
+            o.clicks = parseClicks(readClicksFile(value), arg);
         } else if (value.empty()) {
             throw UsageError{arg + " needs a non-empty path"};
         } else if (arg == "--frames") {
@@ -98,22 +138,38 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-void prepareFramesDir(const std::string& dir) {
+// Whether a file can be written at path, found without changing what is there: an existing
+// file is opened for appending, a missing one is made and removed again.
+bool writable(const std::string& path) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        throw UsageError{"cannot create the frames directory \"" + dir + "\""};
-    }
-}
-
-void saveShownPage(const std::string& path) {
-    if (!headless::savePng(0, path)) throw ImageNotWritten{path};
+    const bool existed = std::filesystem::exists(path, ec);
+    if (!std::ofstream(path, std::ios::binary | std::ios::app)) return false;
+    if (!existed) std::filesystem::remove(path, ec);
+    return true;
 }
 
 std::string framePath(const std::string& dir, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "%04d.png", number);
     return (std::filesystem::path(dir) / name).string();
+}
+
+// The pictures asked for are tried before the dialogue starts, so that a wrong path costs
+// the user nothing: the frames directory is made, and the first frame and the final file
+// must be writable.
+void checkImagePaths(const Options& o) {
+    if (!o.framesDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.framesDir, ec);
+        if (!std::filesystem::is_directory(o.framesDir, ec)) throw ImageNotWritten{o.framesDir};
+        const std::string first = framePath(o.framesDir, 1);
+        if (!writable(first)) throw ImageNotWritten{first};
+    }
+    if (!o.finalPng.empty() && !writable(o.finalPng)) throw ImageNotWritten{o.finalPng};
+}
+
+void saveShownPage(const std::string& path) {
+    if (!headless::savePng(0, path)) throw ImageNotWritten{path};
 }
 
 int run(const Options& o) {
@@ -133,7 +189,7 @@ int run(const Options& o) {
         if (!o.finalPng.empty()) saveShownPage(o.finalPng);
         return status;
     } catch (const PressesExhausted&) {
-        return kPressesExhausted;
+        return exit_status::kPressesExhausted;
     }
 }
 
@@ -143,15 +199,22 @@ int main(int argc, char** argv) {
     Options options;
     try {
         options = parseOptions(argc, argv);
-        if (!options.framesDir.empty()) prepareFramesDir(options.framesDir);
     } catch (const UsageError& e) {
-        std::cerr << "plotgraph-headless: " << e.message << "\n" << kUsage;
-        return kBadUsage;
+        std::cerr << "plotgraph-headless: " << e.message << " (plotgraph-headless --help lists "
+                  << "the options)" << std::endl;
+        return exit_status::kBadUsage;
+    } catch (const Answered& a) {
+        std::cout << a.text << std::flush;
+        if (std::cout) return exit_status::kExit;
+        std::cerr << "plotgraph-headless: cannot write the console output" << std::endl;
+        return exit_status::kOutputFailed;
     }
     try {
+        checkImagePaths(options);
+        attachConsole();
         return run(options);
     } catch (const ImageNotWritten& e) {
         std::cerr << "plotgraph-headless: cannot write the image \"" << e.path << "\"" << std::endl;
-        return kImageNotWritten;
+        return exit_status::kImageNotWritten;
     }
 }

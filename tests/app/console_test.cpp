@@ -48,23 +48,33 @@ protected:
     std::streambuf* oldIn = nullptr;
     std::streambuf* oldOut = nullptr;
 
+    void SetUp() override {
+        oldIn = std::cin.rdbuf(in.rdbuf());
+        oldOut = std::cout.rdbuf(out.rdbuf());
+    }
+    void TearDown() override {
+        std::cin.rdbuf(oldIn);
+        std::cout.rdbuf(oldOut);
+        std::cin.clear();
+        std::cout.clear();
+    }
+    // Starts the dialogue afresh on this input, with nothing written yet.
     void feed(const std::string& text) {
         in.str(text);
         in.clear();
-        oldIn = std::cin.rdbuf(in.rdbuf());
-        oldOut = std::cout.rdbuf(out.rdbuf());
-        std::cin.clear();
+        out.str("");
         resetConsoleInput();
-    }
-    void TearDown() override {
-        if (oldIn) std::cin.rdbuf(oldIn);
-        if (oldOut) std::cout.rdbuf(oldOut);
-        std::cin.clear();
     }
 };
 
-TEST_F(ConsoleInput, FunctionLinesAreTakenWholeAndOnlyANumbersRestIsDropped) {
-    feed("  sin(x) \r\n\n3.5 rest\nx^2\n");
+const char* const kNotANumber = "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN\n";
+const char* const kNotAWholeNumber = "NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN\n";
+const char* const kTooLong =
+    "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :\n";
+const char* const kControl = "THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :\n";
+
+TEST_F(ConsoleInput, FunctionLinesAreTakenAsTyped) {
+    feed("  sin(x) \r\n\n3.5\nx^2");
     readFunction();
     EXPECT_STREQ(fun, "  sin(x) ");  // as typed, only the '\r' dropped
     readFunction();
@@ -73,46 +83,120 @@ TEST_F(ConsoleInput, FunctionLinesAreTakenWholeAndOnlyANumbersRestIsDropped) {
     ASSERT_TRUE(readDouble(v));
     EXPECT_EQ(v, 3.5);
     readFunction();
-    EXPECT_STREQ(fun, "x^2");
+    EXPECT_STREQ(fun, "x^2");  // the last line needs no end of line
     EXPECT_EQ(out.str(), "");
     EXPECT_THROW(readFunction(), EndOfInput);
 }
 
-TEST_F(ConsoleInput, NumbersSkipBlankLinesAndRefuseTextWithOneMessage) {
-    feed("\n\n  -2.5e1\nabc def\n7x\n12\n");
-    double v = 0;
-    ASSERT_TRUE(readDouble(v));
-    EXPECT_EQ(v, -25);
-    EXPECT_FALSE(readDouble(v));  // the whole "abc def" line goes
-    EXPECT_EQ(out.str(), "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN\n");
+TEST_F(ConsoleInput, FunctionLinesTooLongOrHoldingControlCharactersAreAskedAgain) {
+    using namespace std::string_literals;
+    const struct {
+        std::string line;
+        const char* message;
+    } cases[] = {
+        {std::string(60, 'x'), kTooLong},
+        {std::string(59, 'x') + "\r\r", kTooLong},
+        {std::string(10'000'000, 'x'), kTooLong},  // read whole, kept only in part
+        {"x\0+1"s, kControl},                      // not the text "x"
+        {"x\t+1", kControl},
+        {"\x1b[A", kControl},  // an arrow key's escape sequence
+        {"x\x7f", kControl},
+        {"x\r+1", kControl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 70));
+        feed(c.line + "\nx+1\n");
+        readFunction();
+        EXPECT_STREQ(fun, "x+1");
+        EXPECT_EQ(out.str(), c.message);
+    }
+}
+
+TEST_F(ConsoleInput, ANumberIsTheWholeLineButForBlanksAroundIt) {
+    using namespace std::string_literals;
+    const struct {
+        std::string line;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"  -2.5e1 ", true, -25},
+        {"\t4\r", true, 4},
+        {"+.5", true, 0.5},
+        {"3abc", false, 0},
+        {"0x10", false, 0},
+        {"1 2", false, 0},
+        {"2 junk", false, 0},
+        {"1e", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"3\0"s, false, 0},
+        {std::string(300, '0') + "1", false, 0},  // longer than any line is kept
+        {std::string(10'000'000, ' ') + "1", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        feed(c.line + "\n7\n");
+        double v = 0;
+        EXPECT_EQ(readDouble(v), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(v, c.value);
+            EXPECT_EQ(out.str(), "");
+        } else {
+            EXPECT_EQ(out.str(), kNotANumber);
+            // The refusal cost that line and only that line.
+            ASSERT_TRUE(readDouble(v));
+            EXPECT_EQ(v, 7);
+        }
+    }
+}
+
+TEST_F(ConsoleInput, BlankLinesBeforeANumberAreSkippedWithoutAMessage) {
+    feed("\n   \n\t\r\n  12\n");
     int k = 0;
     ASSERT_TRUE(readInt(k));
-    EXPECT_EQ(k, 7);
-    EXPECT_FALSE(readInt(k));  // "x" is what is left of that line
-    ASSERT_TRUE(readInt(k));
     EXPECT_EQ(k, 12);
+    EXPECT_EQ(out.str(), "");
     EXPECT_THROW(readInt(k), EndOfInput);
 }
 
-TEST_F(ConsoleInput, WholeNumbersOutOfRangeAreRefused) {
-    feed("99999999999\n-5\n");
-    int k = 0;
-    EXPECT_FALSE(readInt(k));
-    ASSERT_TRUE(readInt(k));
-    EXPECT_EQ(k, -5);
+TEST_F(ConsoleInput, WholeNumbersRefuseDecimalsRestsAndValuesBeyondAnInt) {
+    for (const char* line : {"2.5", "7x", "0 1", "99999999999", "-2147483649"}) {
+        SCOPED_TRACE(line);
+        feed(std::string(line) + "\n-5\n");
+        int k = 0;
+        EXPECT_FALSE(readInt(k));
+        EXPECT_EQ(out.str(), kNotAWholeNumber);
+        ASSERT_TRUE(readInt(k));
+        EXPECT_EQ(k, -5);
+    }
 }
 
 TEST_F(ConsoleInput, EndOfInputInsideALongFunctionLineOrAfterANumber) {
     feed(std::string(80, 'x') + "\n");
     EXPECT_THROW(readFunction(), EndOfInput);
-    EXPECT_EQ(out.str(),
-              "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :\n");
+    EXPECT_EQ(out.str(), kTooLong);
 
-    TearDown();
     feed("4");
     double v = 0;
     ASSERT_TRUE(readDouble(v));
+    EXPECT_EQ(v, 4);
     EXPECT_THROW(readFunction(), EndOfInput);
+}
+
+// A stream buffer that takes nothing, as a full disk or a closed pipe does.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(ConsoleInput, AFailedWriteIsAnErrorNotSilence) {
+    RefusingBuffer refusing;
+    std::cout.rdbuf(&refusing);
+    EXPECT_THROW(consoleLine("Enter the Lower Limit 'a' :"), OutputFailed);
+    std::cout.clear();
+    EXPECT_THROW(consoleEndLines(2), OutputFailed);
+    std::cout.clear();
+    EXPECT_NO_THROW(consoleEndLines(0));
 }
 
 }  // namespace

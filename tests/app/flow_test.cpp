@@ -286,6 +286,13 @@ TEST_F(Flow, DifferentiatorCases) {
         {"sin(x)\n0\n", "Derivative of the given function is: 1\n\n" + kThanks, 0},
         {"log(x)\n0.5\n", kPoint, 1},
         {"2x\n1\n", kSyntax, 0},
+        // Large values: the quotients agree only relative to their size.
+        {"x*x\n100000\n", "Derivative of the given function is: 200000\n\n" + kThanks, 0},
+        {"x*x\n1e6\n", "Derivative of the given function is: 2e+06\n\n" + kThanks, 0},
+        {"x^3\n1000\n", "Derivative of the given function is: 3e+06\n\n" + kThanks, 0},
+        {"exp(x)\n30\n", "Derivative of the given function is: 1.06865e+13\n\n" + kThanks, 0},
+        // Quotients that never agree: the point is refused, not answered with nan.
+        {"sqrt(abs(x))\n0\n", kPoint, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -383,12 +390,56 @@ TEST_F(Flow, FunctionLineLimits) {
 }
 
 TEST_F(Flow, TheNextToolReadsTheLineTypedAfterItsPrompt) {
-    // The rest of the point's line (" junk") is dropped, not taken as the next function.
-    const std::string transcript =
-        exitRun({kMenu, kCalculator, kOk, kMenu, kCalculator, kOk, kExit}, "x\n2 junk\nx*x\n3\n");
-    EXPECT_EQ(transcript, calculatorStart() + "Value of function at point : 2  is:  2\n\n" +
-                              kThanks + calculatorStart() +
-                              "Value of function at point : 3  is:  9\n\n" + kThanks);
+    // A refused point costs its whole line (" junk" is not taken as the next function), and
+    // blanks after an accepted one do not reach the next prompt either.
+    const std::string transcript = exitRun(
+        {kMenu, kCalculator, kOk, kMenu, kCalculator, kOk, kExit}, "x\n2 junk\n 2  \nx*x\n3\n");
+    EXPECT_EQ(transcript, calculatorStart() + kNotANumber +
+                              "Enter the value of x at which value is to be found out:\n" +
+                              "Value of function at point : 2  is:  2\n\n" + kThanks +
+                              calculatorStart() + "Value of function at point : 3  is:  9\n\n" +
+                              kThanks);
+}
+
+TEST_F(Flow, ANumberPromptTakesOnlyALineHoldingOneNumber) {
+    // "3abc", "0x10" and "1 2" are not read as 3, 0 or two numbers: the tool's message and the
+    // same question again.
+    const std::string pointPrompt = "Enter the value of x at which value is to be found out:\n";
+    const std::string slopePrompt =
+        "Enter the value of x at which derivative is to be found out:\n";
+    const struct {
+        Press tool;
+        const char* input;
+        std::string transcript;
+    } cases[] = {
+        {kIntegrator, "x\n0 1\n0\n1\n",
+         integratorStart() + kLower + kNotANumber + kLower + kUpper +
+             "Integral of the given function is :0.500001\n\n" + kThanks},
+        {kDifferentiator, "x^2\n3abc\n3\n",
+         differentiatorStart() + kNotANumber + slopePrompt +
+             "Derivative of the given function is: 6\n\n" + kThanks},
+        {kArcLength, "2*x\n0\n0x10\n1\n",
+         opening(kArcBanner) + kFunctionPrompt + kLower + kUpper + kNotANumber + kUpper + "\n" +
+             "\nThe length of the given curve is: 2.23607\n\n" + kThanks},
+        {kCalculator, "x\n1 2\n\n2\n",
+         calculatorStart() + kNotANumber + pointPrompt +
+             "Value of function at point : 2  is:  2\n\n" + kThanks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(exitRun(toolRun(c.tool), c.input), c.transcript);
+    }
+}
+
+TEST_F(Flow, AFunctionLineWithAControlCharacterIsAskedAgain) {
+    // "x\0+1" would otherwise be read as "x".
+    EXPECT_EQ(exitRun(toolRun(kCalculator), std::string("x\0+1\nx+1\n2\n", 11)),
+              opening(kCalculatorBanner) + kFunctionPrompt +
+                  "THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :\n" +
+                  "Enter the value of x at which value is to be found out:\n" +
+                  "Value of function at point : 2  is:  3\n\n" + kThanks);
 }
 
 // ---- every tool ----
@@ -415,6 +466,37 @@ TEST_F(Flow, TextsThatCannotBeReadGiveInvalidSyntaxInEveryTool) {
             EXPECT_EQ(o.transcript, tool.start + kSyntax);
             EXPECT_TRUE(o.pauses.empty());
         }
+    }
+}
+
+// A value of exactly -1000 is no failure: at the point, among the samples, or as the
+// derivative itself.
+TEST_F(Flow, MinusThousandIsAValueInEveryTool) {
+    struct Case {
+        Press tool;
+        const char* input;
+        std::string transcript;
+    };
+    const Case cases[] = {
+        {kCalculator, "x\n-1000\n",
+         calculatorStart() + "Value of function at point : -1000  is:  -1000\n\n" + kThanks},
+        {kDifferentiator, "0-8*5*5*5*x\n3\n",
+         differentiatorStart() + "Derivative of the given function is: -1000\n\n" + kThanks},
+        {kIntegrator, "x\n-1001\n-999\n",
+         integratorStart() + kLower + kUpper + "Integral of the given function is :-2000\n\n" +
+             kThanks},
+        {kArcLength, "x\n-1001\n-999\n",
+         opening(kArcBanner) + arcInput() + "\nThe length of the given curve is: 2.82843\n\n" +
+             kThanks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TearDown();
+        SetUp();
+        Outcome o = run(toolRun(c.tool), c.input);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.transcript, c.transcript);
+        EXPECT_TRUE(o.pauses.empty());
     }
 }
 

@@ -17,7 +17,6 @@
 
 #include "canvas.h"
 #include "console.h"
-#include "derivative.h"
 #include "evaluator.h"
 #include "headless.h"
 #include "plot_layout.h"
@@ -287,6 +286,15 @@ TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
     EXPECT_TRUE(ringAt(plot, 1190, 10, kBlue));
 }
 
+TEST_F(PlotterTest, DerivativeOfTangentHasItsMinimumOfOneAtZero) {
+    // sec^2 x >= 1, least at x = 0. Near the poles the derivative is large and its quotients
+    // agree only relative to their size; they never give 0 there.
+    run(kDerivativeSel, "tan(x)\n-5\n5\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_TRUE(ringAt(plot, 600, 300, kGreen));
+}
+
 TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
     plotFunction("x*x", -2, 2);
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
@@ -305,18 +313,19 @@ TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
 }
 
 TEST_F(PlotterTest, RefusedLimitsAreAskedAgainWithoutTheFunction) {
-    // Equal limits, reversed limits, then text, a decimal at each prompt, and finally two
-    // whole numbers on one line.
-    run(kFunctionSel, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1.5\n0 1\n");
+    // Equal limits, reversed limits, then text, a decimal at each prompt, two whole numbers
+    // on one line, and finally one whole number on each line.
+    run(kFunctionSel, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1.5\n0 1\n0\n1\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     const std::string underline = "____________________________________\n\n";
     const std::string lower = "\nEnter the Lower Limit 'a' :\n";
     const std::string upper = "Enter the Upper Limit 'b' :\n";
     const std::string notWhole = "NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN\n";
-    const std::string expected =
-        std::string(kPrompt) + kLimits + "!!!  Are you Kidding  !!!\n\n" + kTryAgain + kLimits +
-        underline + "Upper Limit is less than Lower Limit\n\n" + underline + kTryAgain + lower +
-        notWhole + lower + notWhole + lower + upper + notWhole + kLimits + kPlotting;
+    const std::string expected = std::string(kPrompt) + kLimits + "!!!  Are you Kidding  !!!\n\n" +
+                                 kTryAgain + kLimits + underline +
+                                 "Upper Limit is less than Lower Limit\n\n" + underline +
+                                 kTryAgain + lower + notWhole + lower + notWhole + lower + upper +
+                                 notWhole + lower + notWhole + kLimits + kPlotting;
     EXPECT_EQ(transcript(), expected);
     EXPECT_STREQ(fun, "x");
     // The limits finally used: [0, 1] (on the background, clear of the live y axis).
@@ -345,6 +354,21 @@ TEST_F(PlotterTest, DomainErrorShowsOneBoxAndNoPlot) {
     EXPECT_TRUE(boxOf(background, kBlack).empty());
 }
 
+TEST_F(PlotterTest, SamplesWorthMinusThousandArePlotted) {
+    // The sample at x = -1000 is worth exactly -1000; in derivative mode every sample is.
+    plotFunction("x", -1001, -999);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_FALSE(boxOf(plot, kRed).empty());
+
+    TearDown();
+    SetUp();
+    run(kDerivativeSel, "0-8*5*5*5*x\n0\n1\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+    EXPECT_FALSE(boxOf(plot, kRed).empty());
+}
+
 TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
     plotFunction("2x", 0, 1);
     EXPECT_TRUE(delays.empty());
@@ -352,16 +376,27 @@ TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
     EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
 }
 
-TEST_F(PlotterTest, DerivativeFailureIsFollowedByInvalidSyntax) {
-    run(kDerivativeSel, "log(x)\n-1\n1\n");
-    EXPECT_EQ(std::count(delays.begin(), delays.end(), kPlotPause), 0);
-    const std::string t = transcript();
-    const std::string tail = "INVALID SYNTAX !!!\n\n";
-    ASSERT_GE(t.size(), tail.size());
-    EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
-    // The derivative's own report comes first.
-    EXPECT_NE(t.find("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"), std::string::npos);
-    EXPECT_EQ(t.find(kPlotting), std::string::npos);
+// derivative reports its failures itself; the plotter adds nothing and draws nothing.
+TEST_F(PlotterTest, DerivativeFailureIsReportedOnce) {
+    const std::string point = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n";
+    const struct {
+        const char* text;
+        std::string report;
+        std::vector<int> delays;
+    } cases[] = {
+        {"1/x", point, {kErrorPause}},  // 1/0 at the first sample's right-hand step
+        {"log(x)", point, {kErrorPause}},
+        {"abc", "INVALID SYNTAX !!!\n\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        run(kDerivativeSel, std::string(c.text) + "\n-1\n1\n");
+        EXPECT_EQ(delays, c.delays);
+        EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + c.report);
+        EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
+    }
 }
 
 TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
@@ -376,9 +411,8 @@ TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
 TEST_F(PlotterTest, SamplesEvaluatedAgainDrawTheKeptPicture) {
     struct Mode {
         const char* name;
-        double (*evaluate)(double);
-    } modes[] = {{"function", [](double x) { return valf(x); }},
-                 {"derivative", [](double x) { return derivative(x); }}};
+        bool derivative;
+    } modes[] = {{"function", false}, {"derivative", true}};
     std::strcpy(fun, "x*sin(x)");
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);
@@ -391,7 +425,7 @@ TEST_F(PlotterTest, SamplesEvaluatedAgainDrawTheKeptPicture) {
             p.a = -3;
             p.b = 3;
             p.count = 601;
-            p.evaluate = m.evaluate;
+            p.derivativeMode = m.derivative;
             ASSERT_TRUE(samplePlot(p, keep));
             EXPECT_EQ(p.kept.size(), std::min<std::size_t>(keep, 601));
             drawPlot(p);

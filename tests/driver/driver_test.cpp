@@ -1,54 +1,58 @@
 // plotgraph-headless as a user's script runs it: presses on the command line, the console on
 // stdin/stdout, the exit status, and the images it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_THREAD__)
+#define UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define UNDER_THREAD_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
 // Generous: a run takes well under a second, the widest plots some seconds; the timeout only
 // keeps a fault from hanging.
 constexpr int kTimeoutSeconds = 120;
+// 10,000 menu round trips: about 10 s in an optimised build, minutes under the sanitizers.
+constexpr int kLongRunTimeoutSeconds = 800;
 
 const char* const kMenu = "600,200";
 const char* const kIntegrator = "600,200";
 const char* const kPlotter = "600,100";
 const char* const kPlotFunction = "600,200";
 const char* const kPlotDerivative = "600,400";
+const char* const kCalculator = "600,500";
 const char* const kOk = "600,320";
 const char* const kExit = "600,400";
+const char* const kBack = "1130,560";
 
 struct Result {
     int status = -1;
     std::string out;
     std::string err;
-    long peakKilobytes = 0;  // the largest resident size of the program (and its wrappers)
+    long peakKb = 0;  // peak resident memory, for runs made with runDirect
 };
-
-// Runs a shell command line; the wait status, and the peak resident size of the shell and
-// everything it waited for.
-int runShell(const std::string& cmd, long& peakKilobytes) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
-    peakKilobytes = usage.ru_maxrss;
-    return status;
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -74,6 +78,22 @@ std::pair<uint32_t, uint32_t> pngSize(const fs::path& p) {
     return {be32(16), be32(20)};
 }
 
+// Writes data into fd; stops quietly when the reader has gone.
+void writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void writeRepeated(int fd, char c, size_t count) {
+    const std::string block(1 << 20, c);
+    for (; count >= block.size(); count -= block.size()) writeAll(fd, block);
+    writeAll(fd, block.substr(0, count));
+}
+
 class Driver : public ::testing::Test {
 protected:
     fs::path dir;
@@ -85,18 +105,71 @@ protected:
         fs::create_directories(dir);
     }
 
-    // Runs the driver with the arguments (already quoted for the shell) and the console input.
-    Result run(const std::string& args, const std::string& input) {
+    // Runs the driver with the arguments (already quoted for the shell) and the console input,
+    // after the shell commands in prefix (such as a ulimit).
+    Result run(const std::string& args, const std::string& input, const std::string& prefix = "",
+               int timeoutSeconds = kTimeoutSeconds) {
+        return runProgram(HEADLESS_BIN, args, input, prefix, timeoutSeconds);
+    }
+
+    Result runProgram(const std::string& program, const std::string& args, const std::string& input,
+                      const std::string& prefix = "", int timeoutSeconds = kTimeoutSeconds) {
         std::ofstream(dir / "stdin") << input;
         const std::string cmd =
-            "timeout " + std::to_string(kTimeoutSeconds) + " " + shellQuoted(HEADLESS_BIN) + " " +
-            args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
+            prefix + "timeout " + std::to_string(timeoutSeconds) + " " + shellQuoted(program) +
+            " " + args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
             shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
+        const int raw = std::system(cmd.c_str());
         Result r;
-        const int raw = runShell(cmd, r.peakKilobytes);
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.out = slurp(dir / "stdout");
         r.err = slurp(dir / "stderr");
+        return r;
+    }
+
+    // Runs the driver without a shell, so that its own peak memory can be read: the console
+    // input is written into a pipe by feed, standard output goes to outFd (a file in dir when
+    // -1), and the address space is limited to limitMb when it is not 0. A run ended by a
+    // signal has status 128 + the signal.
+    Result runDirect(const std::vector<std::string>& args, const std::function<void(int)>& feed,
+                     int outFd = -1, long limitMb = 0) {
+        int input[2];
+        if (pipe(input) != 0) ADD_FAILURE() << "no pipe";
+        const std::string outPath = (dir / "stdout").string(), errPath = (dir / "stderr").string();
+        std::vector<char*> argv{const_cast<char*>(HEADLESS_BIN)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out =
+                outFd >= 0 ? outFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(input[0], 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            close(input[1]);
+            if (limitMb > 0) {
+                const rlimit limit{rlim_t(limitMb) << 20, rlim_t(limitMb) << 20};
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            execv(HEADLESS_BIN, argv.data());
+            _exit(127);
+        }
+        close(input[0]);
+        // The driver may stop reading early; its end of the pipe closing is no failure here.
+        const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+        feed(input[1]);
+        close(input[1]);
+        std::signal(SIGPIPE, oldPipe);
+        int raw = 0;
+        rusage usage{};
+        Result r;
+        if (wait4(pid, &raw, 0, &usage) == pid) {
+            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            r.peakKb = usage.ru_maxrss;
+        }
+        if (outFd < 0) r.out = slurp(outPath);
+        r.err = slurp(errPath);
         return r;
     }
 
@@ -153,6 +226,37 @@ TEST_F(Driver, OneFramePerPauseAndVirtualTime) {
     }
 }
 
+TEST_F(Driver, PressesFromAFile) {
+    std::ofstream(dir / "presses") << kMenu << "\n"
+                                   << kIntegrator << "  " << kOk << "\n\n"
+                                   << kExit;
+    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "Integral of the given function is :0.333334\n\n"
+                         "THANKYOU FOR USING OUR PROGRAM!\n\n");
+}
+
+TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
+    // GRAPH PLOTTER then GO BACK, again and again: each round trip must leave nothing behind
+    // on the stack, or the run ends in a crash long before the integrator.
+#ifdef UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "plotgraph-headless runs on one thread: ThreadSanitizer has nothing to "
+                    "check here, and it makes this run take a quarter of an hour";
+#endif
+    std::ofstream presses(dir / "presses");
+    presses << kMenu << "\n";
+    for (int k = 0; k < 10000; ++k) presses << kPlotter << " " << kBack << "\n";
+    presses << kIntegrator << " " << kOk << " " << kExit << "\n";
+    presses.close();
+    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n",
+                   "ulimit -s 1024 && ", kLongRunTimeoutSeconds);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kIntegratorDialogue +
+                         "Integral of the given function is :0.333334\n\n"
+                         "THANKYOU FOR USING OUR PROGRAM!\n\n");
+}
+
 TEST_F(Driver, PressesRunningOutEndWithStatusThree) {
     Result r =
         run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
@@ -172,44 +276,241 @@ TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
     EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(1200u, 600u));
 }
 
-TEST_F(Driver, BadUsageIsReportedOnStderrWithStatusTwo) {
+TEST_F(Driver, BadUsageIsReportedInOneLineWithStatusTwo) {
+    std::ofstream(dir / "bad-presses") << "600,200\n600;100\n";
     const std::string cases[] = {
+        "--clicks-file " + shellQuoted((dir / "missing").string()),
+        "--clicks-file " + shellQuoted(dir.string()),
+        "--clicks-file " + shellQuoted((dir / "bad-presses").string()),
         "--bogus",
         "--clicks",
         "--clicks " + shellQuoted("600;200"),
         "--clicks " + shellQuoted("600,200 70000,1"),
         "--clicks " + shellQuoted("-1,5"),
         "--final ''",
-        "--frames /dev/null/frames",
+        "--frames",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
         Result r = run(args, "");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("plotgraph-headless: ", 0), 0u) << r.err;
     }
 }
 
-TEST_F(Driver, AnImageThatCannotBeWrittenIsAFailure) {
-    Result r = run(clicks({kExit}) + " --final /dev/null/end.png", "");
-    EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("/dev/null/end.png"), std::string::npos) << r.err;
+TEST_F(Driver, PicturesThatCannotBeWrittenAreFoundBeforeTheDialogue) {
+    // A file where the frames directory should be, a directory where the first frame or the
+    // final picture should be, and paths under a file.
+    std::ofstream(dir / "file") << "x";
+    fs::create_directories(dir / "frames" / "0001.png");
+    const struct {
+        std::string option;
+        std::string path;  // named in the message
+    } cases[] = {
+        {"--frames", "/dev/null/frames"},
+        {"--frames", (dir / "file").string()},
+        {"--frames", (dir / "frames").string()},
+        {"--final", "/dev/null/end.png"},
+        {"--final", dir.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + " " + c.path);
+        Result r = run(
+            clicks({kMenu, kIntegrator, kOk, kExit}) + " " + c.option + " " + shellQuoted(c.path),
+            "x\n0\n1\n");
+        EXPECT_EQ(r.status, 5);
+        EXPECT_EQ(r.out, "");  // no dialogue started
+        EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(dir / "file"), "x");  // tried, not changed
 }
 
 TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
-    // A directory where the first frame should go: the error box's frame cannot be saved.
+    // The first frame (the error box) is written; a directory stands where the second (the
+    // plot) should go.
     const fs::path frames = dir / "frames";
-    fs::create_directories(frames / "0001.png");
-    Result r =
-        run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " + shellQuoted(frames.string()),
-            "log(x)\n-1\n1\n");
+    fs::create_directories(frames / "0002.png");
+    Result r = run(clicks({kMenu, kIntegrator, kOk, kMenu, kPlotter, kPlotFunction, kOk, kExit}) +
+                       " --frames " + shellQuoted(frames.string()),
+                   "log(x)\n-1\n1\nx\n0\n1\n");
     EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.out,
-              kIntegratorDialogue + "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!\n\n");
-    EXPECT_NE(r.err.find("0001.png"), std::string::npos) << r.err;
+    EXPECT_EQ(pngSize(frames / "0001.png"), std::make_pair(1200u, 600u));
+    const std::string plotting = "YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n";
+    ASSERT_GE(r.out.size(), plotting.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - plotting.size() - 2), plotting + "\n\n");
+    EXPECT_NE(r.err.find("0002.png"), std::string::npos) << r.err;
 }
+
+const std::string kCalculatorStart =
+    "\n\nYOU CHOSE THE CALCULATOR ! \n\nENTER THE FUNCTION :\n\n"
+    "Enter the value of x at which value is to be found out:\n";
+const std::string kThanks = "THANKYOU FOR USING OUR PROGRAM!\n\n";
+
+TEST_F(Driver, AHugeLineIsReadInFixedMemory) {
+    // A 100 MB function line and a 100 MB point line, each refused and followed by a usable
+    // one, against the same dialogue with lines of 300 characters: the same transcript, and
+    // the peak memory only a little higher.
+    const size_t huge = size_t(100) << 20;
+    const std::vector<std::string> args{"--clicks", "600,200 600,500 600,320 600,400"};
+    Result shortLines = runDirect(args, [](int fd) {
+        writeAll(fd, std::string(300, 'x') + "\nx\n" + std::string(300, ' ') + "1\n2\n");
+    });
+    Result hugeLines = runDirect(args, [huge](int fd) {
+        writeRepeated(fd, 'x', huge);
+        writeAll(fd, "\nx\n");
+        writeRepeated(fd, ' ', huge);
+        writeAll(fd, "1\n2\n");
+    });
+    EXPECT_EQ(hugeLines.status, 0) << hugeLines.err;
+    EXPECT_EQ(hugeLines.out,
+              kCalculatorStart.substr(0, kCalculatorStart.find("Enter")) +
+                  "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :\n" +
+                  "Enter the value of x at which value is to be found out:\n" +
+                  "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN\n" +
+                  "Enter the value of x at which value is to be found out:\n" +
+                  "Value of function at point : 2  is:  2\n\n" + kThanks);
+    EXPECT_EQ(hugeLines.out, shortLines.out);
+    EXPECT_LT(hugeLines.peakKb - shortLines.peakKb, 32 * 1024)
+        << "peak " << hugeLines.peakKb << " KB against " << shortLines.peakKb << " KB";
+}
+
+TEST_F(Driver, AHugeLineUnderAMemoryLimitIsNoEndOfInput) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    // A 256 MB line with 128 MB of address space: refused as too long, and the dialogue goes
+    // on, rather than a failed allocation taken for the end of the input (status 4).
+    Result r = runDirect(
+        {"--clicks", "600,200 600,500 600,320 600,400"},
+        [](int fd) {
+            writeRepeated(fd, 'x', size_t(256) << 20);
+            writeAll(fd, "\nx\n2\n");
+        },
+        -1, 128);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("THE FUNCTION IS TOO LONG"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Value of function at point : 2  is:  2"), std::string::npos) << r.out;
+}
+
+TEST_F(Driver, AnswersThatCannotBeWrittenEndWithStatusSix) {
+    // Standard output on a full device, and on a pipe whose reader has gone.
+    int closedPipe[2];
+    ASSERT_EQ(pipe(closedPipe), 0);
+    close(closedPipe[0]);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const std::vector<std::string> args{"--clicks", "600,200 600,500 600,320 600,400"};
+    for (int out : {full, closedPipe[1]}) {
+        SCOPED_TRACE(out == full ? "/dev/full" : "closed pipe");
+        Result r = runDirect(
+            args, [](int fd) { writeAll(fd, "x\n2\n"); }, out);
+        EXPECT_EQ(r.status, 6);
+        EXPECT_NE(r.err.find("cannot write the console output"), std::string::npos) << r.err;
+    }
+    close(full);
+    close(closedPipe[1]);
+}
+
+// ---- --help, --version, and the man pages and the README saying the same ----
+
+struct Program {
+    std::string name;
+    std::string path;
+};
+
+std::vector<Program> programs() {
+    std::vector<Program> list{{"plotgraph-headless", HEADLESS_BIN}};
+#ifdef PLOTGRAPH_BIN
+    list.push_back({"plotgraph", PLOTGRAPH_BIN});
+#endif
+    return list;
+}
+
+// The option names ("--frames") in a text, with roff's "\-" read as "-".
+std::set<std::string> optionsIn(std::string text) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+    std::set<std::string> found;
+    const std::regex option("--[a-z]+");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it)
+        found.insert(it->str());
+    return found;
+}
+
+// The statuses of the lines that match pattern (its group 1) in the part of text that starts
+// at the line from and ends at the next line starting with until.
+std::set<int> statusesIn(const std::string& text, const std::string& from, const std::string& until,
+                         const std::regex& pattern) {
+    std::set<int> found;
+    std::istringstream lines(text);
+    std::string line;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        if (line == from) {
+            inside = true;
+            continue;
+        }
+        if (inside && line.rfind(until, 0) == 0) break;
+        std::smatch m;
+        if (inside && std::regex_match(line, m, pattern)) found.insert(std::stoi(m[1]));
+    }
+    return found;
+}
+
+TEST_F(Driver, HelpVersionAndUnknownOptionsOfBothPrograms) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        Result help = runProgram(p.path, "--help", "");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        for (const char* part : {"Usage:", "59 characters", "INVALID SYNTAX",
+                                 "Options:", "--version", "Exit status:"}) {
+            EXPECT_NE(help.out.find(part), std::string::npos) << part;
+        }
+        Result version = runProgram(p.path, "--version", "");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, p.name + " " + PLOTGRAPH_VERSION + "\n");
+        Result unknown = runProgram(p.path, "--bogus", "x\n");
+        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.out, "");
+        EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+        EXPECT_NE(unknown.err.find("--bogus"), std::string::npos) << unknown.err;
+    }
+}
+
+#ifdef PLOTGRAPH_BIN
+// Refused before any window opens, display or not: one line, status 2. (The window's sizes
+// are checked under Xvfb by the window and end-to-end tests.)
+TEST_F(Driver, PlotgraphRefusesAWindowScaleItCannotUse) {
+    const std::string noValue = "plotgraph: --scale needs a value\n";
+    const auto notANumber = [](const std::string& value) {
+        return "plotgraph: the window scale \"" + value +
+               "\" is not a number from 0.5 to 8 (--scale, PLOTGRAPH_SCALE)\n";
+    };
+    // The environment's scale is good; the option's, which wins, is not.
+    const std::pair<std::string, std::string> cases[] = {
+        {"--scale", noValue},
+        {"--scale=", noValue},
+        {"--scale ''", noValue},
+        {"--scale abc", notANumber("abc")},
+        {"--scale=0.25", notANumber("0.25")},
+        {"--scale 1.5x", notANumber("1.5x")},
+        {"--scale 2 --scale 10", notANumber("10")},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        Result r = runProgram(PLOTGRAPH_BIN, args, "x\n", "PLOTGRAPH_SCALE=2 ");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, message);
+    }
+    Result fromEnvironment = runProgram(PLOTGRAPH_BIN, "", "x\n", "PLOTGRAPH_SCALE=nine ");
+    EXPECT_EQ(fromEnvironment.status, 2);
+    EXPECT_EQ(fromEnvironment.err, notANumber("nine"));
+}
+#endif
 
 // The widest interval, in both modes, in flat memory: its samples alone would take 80 MB.
 TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
@@ -218,19 +519,41 @@ TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
 #endif
     for (const char* mode : {kPlotFunction, kPlotDerivative}) {
         SCOPED_TRACE(mode);
-        Result r = run(clicks({kMenu, kPlotter, mode, kOk}), "sin(x)\n0\n100000\n");
+        const std::string presses = std::string(kMenu) + " " + kPlotter + " " + mode + " " + kOk;
+        Result r =
+            runDirect({"--clicks", presses}, [](int fd) { writeAll(fd, "sin(x)\n0\n100000\n"); });
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_NE(r.out.find("YOUR GRAPH IS BEIING PLOTTED"), std::string::npos) << r.out;
-        EXPECT_LT(r.peakKilobytes, 64 * 1024);
+        EXPECT_LT(r.peakKb, 64 * 1024);
     }
 }
 
 TEST_F(Driver, HelpDescribesTheOptions) {
     Result r = run("--help", "");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--clicks", "--frames", "--final"}) {
+    for (const char* option : {"--clicks", "--clicks-file", "--frames", "--final"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
+}
+
+TEST_F(Driver, ManPagesAndReadmeListWhatHelpLists) {
+    const std::regex helpStatus("  ([0-9])  .*");
+    const std::regex manStatus("\\.B ([0-9])");
+    const std::regex readmeStatus("\\| ([0-9]) \\|.*");
+    const std::string readme = slurp(fs::path(PLOTGRAPH_SOURCE_DIR) / "README.md");
+    std::set<int> allStatuses;
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        const std::string help = runProgram(p.path, "--help", "").out;
+        const std::string man = slurp(fs::path(PLOTGRAPH_SOURCE_DIR) / "docs" / (p.name + ".1"));
+        ASSERT_NE(man, "");
+        EXPECT_EQ(optionsIn(man), optionsIn(help));
+        const std::set<int> statuses = statusesIn(help, "Exit status:", "~", helpStatus);
+        EXPECT_GE(statuses.size(), 4u);
+        EXPECT_EQ(statusesIn(man, ".SH EXIT STATUS", ".SH", manStatus), statuses);
+        allStatuses.insert(statuses.begin(), statuses.end());
+    }
+    EXPECT_EQ(statusesIn(readme, "## Exit statuses", "## ", readmeStatus), allStatuses);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ for them, and both the console transcript and screenshots checked.
     e2e.py --program PATH/plotgraph --scenario NAME [--headless PATH/plotgraph-headless]
            [--keep DIR]
 
-Scenarios: integrator, plot, close-at-console, press-during-error-box, repaint, long-plot.
+Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
+scaled, long-plot.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -54,6 +55,7 @@ MENU, EXIT = (600, 200), (600, 400)
 GRAPH_PLOTTER, INTEGRATOR, CALCULATOR = (600, 100), (600, 200), (600, 500)
 PLOT_A_FUNCTION = (600, 200)
 OK = (600, 320)
+GO_BACK = (1130, 560)
 
 THANKS = "THANKYOU FOR USING OUR PROGRAM!\n\n"
 
@@ -137,13 +139,16 @@ class Session:
     """One plotgraph on one private Xvfb. The transcript collects everything it writes on
     standard output; marks step through it so a prompt that repeats is waited for anew."""
 
-    def __init__(self, x, program, keep, name):
+    def __init__(self, x, program, keep, name, program_args=()):
         self.x, self.keep, self.name = x, keep, name
+        # Where the window shows the page; presses and screenshots go through it.
+        self.fit = xdisplay.Fit((WIDTH, HEIGHT), (WIDTH, HEIGHT))
         self.work = tempfile.TemporaryDirectory()
         self.stderr_path = os.path.join(self.work.name, "stderr")
         self.stderr = open(self.stderr_path, "wb")
         self.proc = subprocess.Popen(
-            [program], env=program_env(x.env), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            [program] + list(program_args), env=program_env(x.env), stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
             stderr=self.stderr, preexec_fn=xdisplay.die_with_parent)
         self.out = bytearray()
         self.ended = False
@@ -212,12 +217,26 @@ class Session:
 
     def window(self):
         if self.wid is None:
-            self.wid = xdisplay.wait_for_window(self.x.display, "^%s$" % TITLE,
-                                                STARTUP_SECONDS)
+            try:
+                self.wid = xdisplay.wait_for_window(self.x.display, "^%s$" % TITLE,
+                                                    STARTUP_SECONDS)
+            except xdisplay.DisplayError as e:
+                raise CheckFailed("%s; the program is %s; windows on the display:\n%s%s" % (
+                    e, "running" if self.proc.poll() is None else
+                    "gone (status %s)" % self.proc.returncode, self.window_list(),
+                    self.stderr_note()))
         return self.wid
 
+    def window_list(self):
+        result = xdisplay.run_tool(["xwininfo", "-root", "-tree"], self.x.display)
+        return result.stdout.decode(errors="replace")[-3000:]
+
     def shot(self):
-        return xdisplay.screenshot(self.x.display).crop(0, 0, WIDTH, HEIGHT)
+        """The window's picture at the page's size."""
+        shot = xdisplay.screenshot(self.x.display)
+        if self.fit.window_size == (WIDTH, HEIGHT):
+            return shot.crop(0, 0, WIDTH, HEIGHT)
+        return self.fit.page_view(shot)
 
     def wait_for_screen(self, predicate, what, timeout=SCREEN_SECONDS):
         """Screenshots until predicate holds; returns that screenshot."""
@@ -264,7 +283,7 @@ class Session:
         self.window()
         self.wait_for_screen(screen, what)
         time.sleep(SETTLE_SECONDS)
-        xdotool(self.x.display, "mousemove", position[0], position[1], "click", 1)
+        xdotool(self.x.display, "mousemove", *self.fit.window(*position), "click", 1)
 
     def wait_exit(self, timeout):
         try:
@@ -402,6 +421,19 @@ def read_png(path):
     return xdisplay.Image(width, height, rgb)
 
 
+def headless_final(headless, clicks):
+    """The picture plotgraph-headless ends on after the presses, waiting for the next one."""
+    with tempfile.TemporaryDirectory() as work:
+        final = os.path.join(work, "final.png")
+        result = subprocess.run(
+            [headless, "--clicks", " ".join("%d,%d" % c for c in clicks), "--final", final],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            timeout=COMPUTE_SECONDS, check=False)
+        expect(result.returncode == 3, "plotgraph-headless ended with status %d, not 3 (no "
+               "press left)" % result.returncode)
+        return read_png(final).crop(0, 0, WIDTH, HEIGHT)
+
+
 class HeadlessPlot:
     """plotgraph-headless given the same presses and lines, started at once so that it plots
     while the real window does; frame() is the picture it saves at the plot's pause."""
@@ -447,11 +479,15 @@ def exit_program(s):
     expect(status == 0, "EXIT ended the program with status %s, not 0" % status)
 
 
-def close_window(s, when):
-    """Closes the window as a window manager's close button does; the program must end at
-    once with status 0 and leave nothing running."""
+def close_window(s, when, destroy=False):
+    """Closes the window as a window manager's close button does, or destroys it as another
+    client can (xdotool windowclose); either way the program must end at once with status 0
+    and leave nothing running."""
     start = time.monotonic()
-    xdisplay.close_window(s.x.display, s.window())
+    if destroy:
+        xdotool(s.x.display, "windowclose", s.window())
+    else:
+        xdisplay.close_window(s.x.display, s.window())
     status = s.wait_exit(CLOSE_SECONDS)
     took = time.monotonic() - start
     expect(status is not None, "the program still runs %.1f s after its window was closed %s"
@@ -564,6 +600,13 @@ def scenario_close_at_console(s, _headless):
     s.finish()
 
 
+def scenario_destroyed(s, _headless):
+    s.press(MENU, main_screen, "main screen")
+    s.wait_for_screen(tools_screen, "tools screen")
+    close_window(s, "by another client at the tools screen", destroy=True)
+    s.finish()
+
+
 def scenario_press_during_error_box(s, _headless):
     open_tool(s, CALCULATOR)
     s.answer("ENTER THE FUNCTION :\n", "log(x)")
@@ -617,6 +660,52 @@ def scenario_repaint(s, _headless):
     expose_returns(s, plot, "plot during its pause")
     close_window(s, "during the plot's pause")
     s.finish()
+
+
+def same_picture(s, frame, what):
+    """The whole window shows frame through the fit: exact where a window pixel lies inside
+    one page pixel (everywhere at a whole-number factor), black bars around."""
+    def matches():
+        shot = xdisplay.screenshot(s.x.display)
+        return s.fit.picture_differences(shot, frame) == (0, 0) or None
+
+    if not xdisplay.wait_until(matches, SCREEN_SECONDS, 0.2):
+        raise CheckFailed("%s: the window does not show plotgraph-headless's frame; "
+                          "screenshot saved as %s"
+                          % (what, s.save(xdisplay.screenshot(s.x.display), what)))
+
+
+def scenario_scaled(s, headless):
+    """plotgraph --scale 2 opens at 2400 x 1200 and shows each page pixel as two by two; a
+    press at twice the position of "  MENU  " opens the tools screen. Resized to 1800 x 1000
+    (1.5 times, bars above and below) it shows the same screen, and "GO BACK" and "EXIT" work
+    where they are now shown."""
+    expect((s.fit.num, s.fit.den) == (2, 1), "the window is not at twice the page's size")
+    s.window()
+    s.wait_for_screen(main_screen, "main screen at twice the size")
+    if headless:
+        same_picture(s, headless_final(headless, []), "main screen at twice the size")
+    time.sleep(SETTLE_SECONDS)
+    xdotool(s.x.display, "mousemove", 2 * MENU[0], 2 * MENU[1], "click", 1)
+    s.wait_for_screen(tools_screen, "tools screen at twice the size")
+    tools = headless_final(headless, [MENU]) if headless else None
+    if tools:
+        same_picture(s, tools, "tools screen at twice the size")
+    print("ok: twice the size, the page's pixels doubled, MENU pressed at twice its position")
+
+    xdotool(s.x.display, "windowsize", "--sync", s.window(), 1800, 1000)
+    geometry = xdisplay.window_geometry(s.x.display, s.window())
+    expect(geometry == (0, 0, 1800, 1000), "resized, the window is at %s" % (geometry,))
+    s.fit = xdisplay.Fit((WIDTH, HEIGHT), (1800, 1000))
+    s.wait_for_screen(tools_screen, "tools screen resized")
+    if tools:
+        same_picture(s, tools, "tools screen resized")
+    s.press(GO_BACK, tools_screen, "tools screen resized")
+    print("ok: resized to 1800 x 1000, the same picture")
+    exit_program(s)
+    s.finish()
+    expect(s.transcript() == "", "the program wrote on the console: %r" % s.transcript())
+    print("ok: GO BACK and EXIT pressed in the resized window, status 0")
 
 
 LONG_PLOT_LINES = ["sin(x)", "0", "100000"]
@@ -675,21 +764,28 @@ SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
     "close-at-console": scenario_close_at_console,
+    "destroyed": scenario_destroyed,
     "press-during-error-box": scenario_press_during_error_box,
     "repaint": scenario_repaint,
+    "scaled": scenario_scaled,
     "long-plot": scenario_long_plot,
 }
+# Scenarios that need more than the defaults: the program's arguments, the screen's size and
+# the window's size.
+SETUPS = {"scaled": (["--scale", "2"], (2560, 1440), (2 * WIDTH, 2 * HEIGHT))}
 
 
 def run(args):
-    with xdisplay.Xvfb() as x:
-        s = Session(x, args.program, args.keep, args.scenario)
+    program_args, screen, size = SETUPS.get(args.scenario, ((), (1280, 720), (WIDTH, HEIGHT)))
+    with xdisplay.Xvfb(*screen) as x:
+        s = Session(x, args.program, args.keep, args.scenario, program_args)
         try:
             s.window()
             geometry = xdisplay.window_geometry(x.display, s.window())
-            expect(geometry == (0, 0, WIDTH, HEIGHT),
-                   "window at (x, y, w, h) %s, not at the top-left with 1200 x 600"
-                   % (geometry,))
+            expect(geometry == (0, 0) + size,
+                   "window at (x, y, w, h) %s, not at the top-left with %d x %d"
+                   % ((geometry,) + size))
+            s.fit = xdisplay.Fit((WIDTH, HEIGHT), size)
             SCENARIOS[args.scenario](s, args.headless)
         finally:
             s.close()

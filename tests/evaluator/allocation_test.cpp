@@ -50,7 +50,10 @@ TEST(EvaluatorAllocation, NoEvaluationAllocates) {
     for (const char* text : texts) {
         std::memset(fun, 0, sizeof fun);
         std::strncpy(fun, text, sizeof fun - 1);
-        for (double x = -3; x <= 3; x += 0.25) sum += checkvalue(valf(x));
+        for (double x = -3; x <= 3; x += 0.25) {
+            const double v = valf(x);
+            sum += checkvalue(v, valfFailed());
+        }
     }
     counting = false;
     EXPECT_EQ(allocations, 0);

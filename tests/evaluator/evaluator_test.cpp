@@ -1,5 +1,5 @@
-// The function language: values of texts at points, unreadable texts, domain errors, the
-// scan index after each evaluation, mult and checkvalue.
+// The function language: values of texts at points, unreadable texts and the failure flag,
+// domain errors, the scan index after each evaluation, mult and checkvalue.
 #include "evaluator.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ void walkClose(const Case* cases, size_t count) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" at " + std::to_string(c.x));
         const double v = eval(c.text, c.x);
         expectClose(c.expected, v);
-        EXPECT_EQ(checkvalue(v), 0);
+        EXPECT_EQ(checkvalue(v, valfFailed()), 0);
         EXPECT_EQ(i, 0);
     }
 }
@@ -225,17 +225,31 @@ TEST(Evaluator, UnreadableTextsYieldTheSentinel) {
             SCOPED_TRACE(std::string("\"") + text + "\" at " + std::to_string(x));
             const double v = eval(text, x);
             EXPECT_EQ(v, kSentinel);
-            EXPECT_EQ(checkvalue(v), 2);
+            EXPECT_TRUE(valfFailed());
+            EXPECT_EQ(checkvalue(v, valfFailed()), 2);
             EXPECT_EQ(i, 0);
         }
     }
 }
 
-// The one value that cannot be told from the sentinel: a whole text worth exactly -1000.
-TEST(Evaluator, TrueValueOfMinusThousandReadsAsTheSentinel) {
-    EXPECT_EQ(checkvalue(eval("x^3", -10.0)), 2);
-    EXPECT_EQ(checkvalue(eval("1+x^3", -10.0)), 0);
-    EXPECT_EQ(checkvalue(eval("x^3+1", -10.0)), 0);
+// A whole text worth exactly -1000 is a value like any other: only a failure reads as the
+// sentinel, and the flag follows every call.
+TEST(Evaluator, TrueValueOfMinusThousandIsAValue) {
+    const Case cases[] = {
+        {"x^3", -10.0, kSentinel},
+        {"x", -1000.0, kSentinel},
+        {"0-8*5*5*5*x", 1.0, kSentinel},
+        {"1+x^3", -10.0, -999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        eval("2x", 0.0);  // a failure just before
+        ASSERT_TRUE(valfFailed());
+        const double v = eval(c.text, c.x);
+        EXPECT_EQ(v, c.expected);
+        EXPECT_FALSE(valfFailed());
+        EXPECT_EQ(checkvalue(v, valfFailed()), 0);
+    }
 }
 
 TEST(Evaluator, DomainErrorsAndInfinities) {
@@ -255,7 +269,7 @@ TEST(Evaluator, DomainErrorsAndInfinities) {
         } else {
             EXPECT_EQ(v, c.expected);
         }
-        EXPECT_EQ(checkvalue(v), 1);
+        EXPECT_EQ(checkvalue(v, valfFailed()), 1);
         EXPECT_EQ(i, 0);
     }
 }
@@ -351,27 +365,29 @@ TEST(Evaluator, MultMultipliesPowTimes) {
     EXPECT_EQ(mult(kNaN, 0), 1);
 }
 
-TEST(Evaluator, CheckvalueTellsSentinelFromUnusableFromUsable) {
+TEST(Evaluator, CheckvalueTellsFailureFromUnusableFromUsable) {
     const struct {
         double value;
+        bool failed;
         int expected;
     } cases[] = {
-        {-1000.0, 2},
-        {kNaN, 1},
-        {kInf, 1},
-        {-kInf, 1},
-        {0.0, 0},
-        {-0.0, 0},
-        {-999.0, 0},
-        {std::nextafter(-1000.0, 0.0), 0},
-        {std::nextafter(-1000.0, -kInf), 0},
-        {DBL_MAX, 0},
-        {-DBL_MAX, 0},
-        {DBL_TRUE_MIN, 0},
+        {-1000.0, true, 2},
+        {-1000.0, false, 0},  // a true value of -1000
+        {kNaN, false, 1},
+        {kInf, false, 1},
+        {-kInf, false, 1},
+        {0.0, false, 0},
+        {-0.0, false, 0},
+        {-999.0, false, 0},
+        {std::nextafter(-1000.0, 0.0), false, 0},
+        {std::nextafter(-1000.0, -kInf), false, 0},
+        {DBL_MAX, false, 0},
+        {-DBL_MAX, false, 0},
+        {DBL_TRUE_MIN, false, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(checkvalue(c.value), c.expected);
+        SCOPED_TRACE(::testing::Message() << c.value << (c.failed ? " failed" : ""));
+        EXPECT_EQ(checkvalue(c.value, c.failed), c.expected);
     }
 }
 

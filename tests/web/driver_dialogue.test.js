@@ -81,6 +81,7 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
     ["--clicks"],
     ["--clicks", "600;200"],
     ["--clicks", "600,200 70000,1"],
+    ["--clicks-file", "/dev/null/presses"],
     ["--final", ""],
     ["--frames", "/dev/null/frames"],
   ]) {
@@ -94,7 +95,7 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
 test("--help describes the options", () => {
   const r = run(driver, ["--help"], "");
   assert.strictEqual(r.status, 0);
-  for (const option of ["--clicks", "--frames", "--final", "--site"]) assert.ok(r.out.includes(option), option);
+  for (const option of ["--clicks", "--clicks-file", "--frames", "--final", "--site"]) assert.ok(r.out.includes(option), option);
 });
 
 test("an image that cannot be written: status 5, named on stderr", () => {

@@ -112,6 +112,23 @@ def check_no_display(program):
         print("ok: %s ->" % what, lines[0])
 
 
+def check_bad_scales(program):
+    """A scale that is not a number from 0.5 to 8: one line on stderr, status 2, no window."""
+    for value in ["0", "0.4", "9", "8.5", "abc", "2x", "-2", "1.", ".5", "1..5", "1e1"]:
+        with tempfile.TemporaryDirectory() as tmp:
+            result = subprocess.run([program, os.path.join(tmp, "dump.ppm"), "5"],
+                                    env=dict(program_env(dict(os.environ)),
+                                             PLOTGRAPH_SCALE=value),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=30, check=False)
+        lines = result.stderr.decode(errors="replace").splitlines()
+        expect(result.returncode == 2 and result.stdout == b"" and len(lines) == 1
+               and lines[0].startswith('plotgraph: the window scale "%s" is not a number'
+                                       % value),
+               "PLOTGRAPH_SCALE=%s: status %d, stderr %r" % (value, result.returncode, lines))
+    print("ok: a bad scale is refused with one line and status 2")
+
+
 def window_area(display):
     return xdisplay.screenshot(display).crop(0, 0, WIDTH, HEIGHT)
 
@@ -184,6 +201,111 @@ def check_window(program_path, keep):
                                             if errors else ""))
             finally:
                 program.stop()
+
+
+def wait_for_fit(display, fit, dump_path, keep, what):
+    """Polls screenshots until the window shows page 0 through fit: every window pixel that
+    lies wholly inside one page pixel has its colour, and the bars are black."""
+    last = [None, None]
+
+    def matches():
+        last[0] = xdisplay.screenshot(display)
+        last[1] = fit.picture_differences(last[0], xdisplay.read_ppm(dump_path))
+        return last[1] == (0, 0)
+
+    if xdisplay.wait_until(matches, SCREEN_SECONDS, 0.2):
+        return
+    last[0].save_ppm(os.path.join(keep, "window_check_actual.ppm"))
+    raise CheckFailed("%s: %d rows of the picture differ from page 0 and %d rows of the bars "
+                      "are not black; the screen is saved in %s"
+                      % (what, last[1][0], last[1][1], keep))
+
+
+def press_at(display, program, window_xy, page_xy):
+    """A click at a window position, reported at page_xy, or (page_xy None) not at all: the
+    next click, made inside, must then be the next thing reported."""
+    xdotool(display, "mousemove", window_xy[0], window_xy[1], "click", 1)
+    if page_xy is None:
+        return
+    program.expect_line("press %d %d" % page_xy)
+    program.expect_line("release %d %d" % page_xy)
+
+
+def run_scaled_checks(display, program, dump, keep):
+    """At twice the size, then resized to 1.5 times (bars above and below) and to twice the
+    height with room to spare (bars left and right): the page fills what it can, sharp at whole
+    factors, and presses land on the page pixel shown under the pointer, none from the bars."""
+    program.expect_line("ready", STARTUP_SECONDS)
+    wid = xdisplay.wait_for_window(display, TITLE, STARTUP_SECONDS)
+    geometry = xdisplay.window_geometry(display, wid)
+    expect(geometry == (0, 0, 2 * WIDTH, 2 * HEIGHT),
+           "PLOTGRAPH_SCALE=2: window at (x, y, w, h) %s, not 2400 x 1200" % (geometry,))
+    hints = xdisplay.window_size_hints(display, wid)
+    expect("minimum size: 300 by 150" in hints and "maximum size" not in hints,
+           "the window does not offer to be resized; its size hints: %s" % hints)
+    for size, bar, inside in [((2400, 1200), None, [(600, 200), (0, 0), (1199, 599)]),
+                              ((1800, 1000), (900, 20), [(600, 300), (1, 598)]),
+                              ((2500, 1200), (20, 600), [(100, 100), (1199, 0)])]:
+        fit = xdisplay.Fit((WIDTH, HEIGHT), size)
+        if geometry[2:] != size:
+            xdotool(display, "windowsize", "--sync", wid, *size)
+            geometry = xdisplay.window_geometry(display, wid)
+            expect(geometry[2:] == size, "resized to %s, the window is %s" % (size, geometry))
+        wait_for_fit(display, fit, dump, keep, "window of %d x %d" % size)
+        if bar is not None:
+            press_at(display, program, bar, None)
+        for page_xy in inside:
+            press_at(display, program, fit.window(*page_xy), page_xy)
+            wait_for_fit(display, fit, dump, keep, "after the press at %s" % (page_xy,))
+        print("ok: window of %d x %d shows the page at %d/%d, presses mapped%s"
+              % (size + (fit.num, fit.den, ", none from the bars" if bar else "")))
+    errors = program.error_text()
+    expect(errors == "", "the program wrote on stderr:\n" + errors)
+
+
+def check_scaled_window(program_path, keep):
+    with xdisplay.Xvfb(2560, 1440) as x, tempfile.TemporaryDirectory() as tmp:
+        dump = os.path.join(tmp, "page0.ppm")
+        program = Program(program_path, dict(program_env(x.env), PLOTGRAPH_SCALE="2"), dump,
+                          tmp)
+        try:
+            run_scaled_checks(x.display, program, dump, keep)
+        except CheckFailed as e:
+            errors = program.error_text()
+            raise CheckFailed(str(e) + ("\nthe program's stderr:\n" + errors if errors else ""))
+        finally:
+            program.stop()
+
+
+# Screen (width, height, dots per inch), PLOTGRAPH_SCALE, and the window size it opens at.
+DISPLAY_SCALES = [
+    ((2560, 1440, 192), None, (2400, 1200)),
+    ((3000, 1800, 288), None, (2400, 1200)),  # three times would not fit: twice
+    ((1920, 1080, 192), None, (1200, 600)),   # twice would not fit
+    ((2560, 1440, 192), "1", (1200, 600)),    # the user's scale wins
+    ((2560, 1440, 96), "1.5", (1800, 900)),
+]
+
+
+def check_display_scales(program_path):
+    """Without a scale from the user, a dense display opens the window larger. SDL takes the
+    display's density from the screen's size in millimetres once RandR is out of the way
+    (Xvfb's RandR output has no physical size)."""
+    for (width, height, dpi), scale, wanted in DISPLAY_SCALES:
+        with xdisplay.Xvfb(width, height, dpi=dpi) as x, tempfile.TemporaryDirectory() as tmp:
+            env = dict(program_env(x.env), SDL_VIDEO_X11_XRANDR="0")
+            if scale is not None:
+                env["PLOTGRAPH_SCALE"] = scale
+            program = Program(program_path, env, os.path.join(tmp, "page0.ppm"), tmp)
+            try:
+                program.expect_line("ready", STARTUP_SECONDS)
+                wid = xdisplay.wait_for_window(x.display, TITLE, STARTUP_SECONDS)
+                geometry = xdisplay.window_geometry(x.display, wid)
+            finally:
+                program.stop()
+        what = "%d x %d at %d dpi, PLOTGRAPH_SCALE=%s" % (width, height, dpi, scale)
+        expect(geometry[2:] == wanted, "%s: window of %s, not %s" % (what, geometry[2:], wanted))
+        print("ok: %s opens %d x %d" % ((what,) + wanted))
 
 
 def run_ending(display, program, key, said):
@@ -279,7 +401,10 @@ def main():
         return 77
     try:
         check_no_display(args.program)
+        check_bad_scales(args.program)
         check_window(args.program, args.keep)
+        check_scaled_window(args.program, args.keep)
+        check_display_scales(args.program)
     except (CheckFailed, xdisplay.DisplayError, subprocess.TimeoutExpired) as e:
         print("FAIL:", e)
         return 1

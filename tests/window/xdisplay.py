@@ -15,14 +15,16 @@ From a shell (all but `run` use $DISPLAY):
     xdisplay.py screenshot OUT.ppm        saves the whole screen as a binary PPM
     xdisplay.py close NAME                asks the window called NAME to close
 
-Needs Xvfb, xdpyinfo, xdotool and xwd (packages xvfb, x11-utils, xdotool, x11-apps) and
+Needs Xvfb, xdpyinfo, xprop, xdotool and xwd (packages xvfb, x11-utils, xdotool, x11-apps) and
 libX11 for `close`. Every wait has a timeout; nothing here waits forever.
 """
 
 import ctypes
 import ctypes.util
+import math
+import operator
 import os
-import select
+import random
 import shutil
 import signal
 import struct
@@ -31,7 +33,7 @@ import sys
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "xdpyinfo", "xdotool", "xwd")
+TOOLS = ("Xvfb", "xdpyinfo", "xprop", "xdotool", "xwd")
 
 
 class DisplayError(Exception):
@@ -68,11 +70,12 @@ def run_tool(args, display, timeout=10):
 
 
 class Xvfb:
-    """A private X server on a display number it picks itself (-displayfd): nothing to
-    collide with other servers on the machine. Stopped on exit from the with-block."""
+    """A private X server on a display number of its own. Stopped on exit from the
+    with-block."""
 
-    def __init__(self, width=1280, height=720, timeout=20):
+    def __init__(self, width=1280, height=720, timeout=20, dpi=None):
         self.size = (width, height)
+        self.dpi = dpi
         self.timeout = timeout
         self.proc = None
         self.display = None
@@ -91,37 +94,31 @@ class Xvfb:
         return False
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.log = tempfile.TemporaryFile()
-        try:
+        # A random high display number rather than the lowest free one (-displayfd): a number
+        # that another test's server has just given up is then not reused while that server
+        # may still be taking its sockets down.
+        rng = random.Random()
+        for _ in range(20):
+            number = rng.randrange(1000, 60000)
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            self.log = tempfile.TemporaryFile()
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % self.size, "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
+                # -noreset: without it the server resets when its last client leaves (the
+                # readiness probe, say), and a client connecting meanwhile is refused.
+                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % self.size,
+                 "-nolisten", "tcp", "-noreset"]
+                + (["-dpi", str(self.dpi)] if self.dpi else []),
+                stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
                 stdout=self.log, stderr=self.log)
-        finally:
-            os.close(write_end)
-        try:
-            number = self._read_display_number(read_end)
-        finally:
-            os.close(read_end)
-        self.display = ":" + number
-        if not wait_until(self._answers, self.timeout, 0.1):
+            self.display = ":%d" % number
+            try:
+                if wait_until(self._answers, self.timeout, 0.1):
+                    return
+            except DisplayError:
+                pass  # taken in the meantime, or it failed to start: another number
             self.stop()
-            raise DisplayError("Xvfb on %s does not answer" % self.display)
-
-    def _read_display_number(self, fd):
-        text = b""
-        end = time.monotonic() + self.timeout
-        while not text.endswith(b"\n"):
-            left = end - time.monotonic()
-            ready, _, _ = select.select([fd], [], [], max(0.0, left))
-            chunk = os.read(fd, 16) if ready else b""
-            if not chunk:
-                self.stop()
-                raise DisplayError("Xvfb did not start: " + self.log_text())
-            text += chunk
-        return text.decode().strip()
+        raise DisplayError("Xvfb did not start: " + self.log_text())
 
     def _answers(self):
         if self.proc.poll() is not None:
@@ -166,6 +163,12 @@ def window_geometry(display, window):
     return tuple(int(fields[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
+def window_size_hints(display, window):
+    """The size hints a window gives the window manager, as xprop prints them."""
+    result = run_tool(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], display)
+    return result.stdout.decode(errors="replace")
+
+
 class Image:
     """An RGB picture: rgb holds 3 bytes per pixel, row by row."""
 
@@ -204,6 +207,68 @@ class Image:
         with open(path, "wb") as f:
             f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
             f.write(self.rgb)
+
+
+class Fit:
+    """Where a window of any size shows a page of page_size: as large as the window allows
+    with the page's proportions, in the window's middle, the rest bars; num / den window pixels
+    per page pixel."""
+
+    def __init__(self, page_size, window_size):
+        (pw, ph), (ww, wh) = page_size, window_size
+        num, den = (ww, pw) if ww * ph <= wh * pw else (wh, ph)
+        common = math.gcd(num, den)
+        self.num, self.den = num // common, den // common
+        self.page_size, self.window_size = page_size, window_size
+        self.width, self.height = pw * self.num // self.den, ph * self.num // self.den
+        self.left, self.top = (ww - self.width) // 2, (wh - self.height) // 2
+
+    def window(self, x, y):
+        """The window pixel at the middle of page pixel (x, y)."""
+        return (self.left + (2 * x + 1) * self.num // (2 * self.den),
+                self.top + (2 * y + 1) * self.num // (2 * self.den))
+
+    def whole(self, count):
+        """(window pixel, page pixel) for the picture's window pixels along one axis that lie
+        wholly inside one page pixel: all of them for a whole-number factor."""
+        return [(d, d * self.den // self.num) for d in range(count)
+                if d * self.den // self.num == ((d + 1) * self.den - 1) // self.num]
+
+    def picture_differences(self, shot, page):
+        """How many rows of the picture's window pixels that lie wholly inside one page pixel
+        show a colour other than that page pixel's, and how many rows of the bars are not
+        black: (0, 0) when the window shows the page as it should."""
+        columns = self.whole(self.width)
+        shown = operator.itemgetter(*[3 * (self.left + d) + c for d, _ in columns
+                                      for c in range(3)])
+        wanted = operator.itemgetter(*[3 * s + c for _, s in columns for c in range(3)])
+        stride = 3 * shot.width
+        wrong_rows = 0
+        for d, s in self.whole(self.height):
+            row = shot.rgb[stride * (self.top + d):stride * (self.top + d + 1)]
+            page_row = page.rgb[3 * page.width * s:3 * page.width * (s + 1)]
+            wrong_rows += shown(row) != wanted(page_row)
+        ww, wh = self.window_size
+        bar_rows = 0
+        for y in range(wh):
+            row = shot.rgb[stride * y:stride * y + 3 * ww]
+            inside = self.top <= y < self.top + self.height
+            bars = (row[:3 * self.left] + row[3 * (self.left + self.width):]) if inside else row
+            bar_rows += bars.count(0) != len(bars)
+        return wrong_rows, bar_rows
+
+    def page_view(self, shot):
+        """The screenshot scaled down to the page: for each page pixel the window pixel at its
+        middle."""
+        pw, ph = self.page_size
+        columns = operator.itemgetter(*[3 * self.window(x, 0)[0] + c for x in range(pw)
+                                        for c in range(3)])
+        stride = 3 * shot.width
+        rows = []
+        for y in range(ph):
+            wy = self.window(0, y)[1]
+            rows.append(bytes(columns(shot.rgb[stride * wy:stride * (wy + 1)])))
+        return Image(pw, ph, b"".join(rows))
 
 
 def read_ppm(path):

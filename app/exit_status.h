@@ -1,0 +1,14 @@
+// The exit statuses of the two programs; --help, the man pages and the README list them.
+#pragma once
+
+namespace exit_status {
+
+constexpr int kExit = 0;              // "EXIT" clicked, or the window closed
+constexpr int kNoWindow = 1;          // no window could be opened
+constexpr int kBadUsage = 2;          // an unknown option or a bad option value
+constexpr int kPressesExhausted = 3;  // plotgraph-headless: no listed press left
+constexpr int kEndOfInput = 4;        // the console input ended before "EXIT"
+constexpr int kImageNotWritten = 5;   // plotgraph-headless: a frame or the final picture
+constexpr int kOutputFailed = 6;      // the console output could not be written
+
+}  // namespace exit_status

@@ -1,0 +1,23 @@
+// What both programs say about themselves: version line and the help on the function
+// language.
+#include "program_info.h"
+
+#ifndef PLOTGRAPH_VERSION
+#error "the build passes the project's version as PLOTGRAPH_VERSION"
+#endif
+
+std::string versionLine(const char* program) {
+    return std::string(program) + " " + PLOTGRAPH_VERSION;
+}
+
+const char* const kFunctionHelp =
+    "The function of x is one line of at most 59 characters made of:\n"
+    "  0 1 ... 9        one-digit constants\n"
+    "  x  x^e           the variable, and its powers with a one-character exponent\n"
+    "  sin cos tan log exp sec cot cosec sqrt sinh cosh tanh abs asin acos atan\n"
+    "                   functions of a bracketed argument: sin(x), log(2*x)\n"
+    "  sin(x)^2         powers of sin cos tan log exp sinh cosh tanh\n"
+    "  * + - /          operators, grouped from the right without precedence:\n"
+    "                   2*x+1 is 2*(x+1)\n"
+    "Text that cannot be read is reported as \"INVALID SYNTAX !!!\". Typed on a terminal,\n"
+    "the console line can be edited, and the up and down arrows recall earlier lines.\n";

@@ -1,0 +1,11 @@
+// What the two programs say about themselves for --help and --version.
+#pragma once
+
+#include <string>
+
+// "program 1.0.0": the program's name and the project's version, one line.
+std::string versionLine(const char* program);
+
+// The help's part on the function language, shared by both programs: a few lines, each
+// ended by an end of line.
+extern const char* const kFunctionHelp;
