@@ -8,10 +8,11 @@
 
 // Longest interval b - a the plotter accepts: 10,000,001 samples.
 constexpr long long kMaxPlotUnits = 100000;
-// Sample values the first pass keeps for the drawing pass: 24 MB. The later samples of a
-// wider interval are evaluated again while they are drawn, which gives the same values (the
-// evaluator and the derivative are deterministic), so memory stays flat whatever the interval.
-constexpr std::size_t kKeptSamples = 3000000;
+// Sample values the first pass keeps for the drawing pass: 32 MB, which leaves the widest
+// plot near 48 MB in all. The later samples of a wider interval are evaluated again while
+// they are drawn, which gives the same values (the evaluator and the derivative are
+// deterministic), so memory stays flat whatever the interval.
+constexpr std::size_t kKeptSamples = 4000000;
 
 // What the first pass over the samples hands to the drawing phase. Every sample is finite;
 // a < b.

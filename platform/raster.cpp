@@ -131,8 +131,8 @@ void shortLine(PageWrite& w, int64_t u1, int64_t v1, int64_t du, int64_t dv, boo
     // The tiles of the pens' box: at most a few, and any not inked keeps its pixels.
     const int64_t left = (xMajor ? u1 : std::min(v1, v1 + dv)) - pen.before;
     const int64_t right = (xMajor ? u1 + du : std::max(v1, v1 + dv)) + pen.after;
-    w.markRect(static_cast<int>(left), static_cast<int>(firstRow - pen.before),
-               static_cast<int>(right), static_cast<int>(lastRow + pen.after));
+    w.markInside(static_cast<int>(left), static_cast<int>(firstRow - pen.before),
+                 static_cast<int>(right), static_cast<int>(lastRow + pen.after));
 }
 
 void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int thickness,

@@ -87,6 +87,17 @@ public:
     }
     // Marks the tiles of a clipped rectangle as written with `version` (0: a fresh one).
     void markRect(int x0, int y0, int x1, int y1, uint64_t version = 0);
+    // markRect with this write's version, for a rectangle the caller knows lies inside
+    // left..right x top..bottom.
+    void markInside(int x0, int y0, int x1, int y1) {
+        if (version_ == 0) version_ = freshVersion();
+        touched_ = true;
+        const unsigned tx0 = unsigned(x0) / kTile, tx1 = unsigned(x1) / kTile;
+        for (unsigned ty = unsigned(y0) / kTile; ty <= unsigned(y1) / kTile; ++ty) {
+            uint64_t* row = page_.tileVersion.data() + size_t(ty) * page_.tilesX;
+            for (unsigned tx = tx0; tx <= tx1; ++tx) row[tx] = version_;
+        }
+    }
     // Gives a tile the version of another page's equal tile, pixels untouched.
     void shareVersion(size_t tile, uint64_t version);
 

@@ -19,20 +19,22 @@ namespace canvas {
 using detail::curr_d;
 using detail::screen_number;
 using detail::screenBG;
+using detail::window_open;
 
 namespace {
 
 constexpr int kNoCanvas = 999;
 
-bool window_open = false;
 bool globalRepaintFlag = true;
 bool referenceMode = false;
 int screen_width = 0;
 int screen_height = 0;
 // Built on first use and never destroyed: sprites with static storage may register before
-// main and unregister while the program exits.
+// main and unregister while the program exits. Every sprite's construction and destruction
+// comes here, so no guard of a function's static is paid each time.
+detail::Registry* s_sprite = nullptr;
 detail::Registry& registry() {
-    static detail::Registry* s_sprite = new detail::Registry;
+    if (!s_sprite) s_sprite = new detail::Registry;
     return *s_sprite;
 }
 
@@ -94,8 +96,8 @@ namespace detail {
 
 int screen_number = kNoCanvas;
 int curr_d = 0;
+bool window_open = false;
 
-bool windowOpen() { return window_open; }
 bool canvasExists() { return screen_number != kNoCanvas; }
 
 void fatalNoCanvas() {

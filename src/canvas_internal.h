@@ -20,7 +20,8 @@ constexpr int screenBG = 2;
 extern int curr_d;
 
 // True between initCanvas and closeCanvas: the surface's pages exist.
-bool windowOpen();
+extern bool window_open;
+inline bool windowOpen() { return window_open; }
 // True once initCanvas has run (screen_number is no longer 999).
 bool canvasExists();
 // Prints the no-canvas message, waits 5 seconds and exits with status 1.

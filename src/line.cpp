@@ -40,7 +40,10 @@ Position Line::getEnd(Pose* p) const {
 void Line::paint(Pose* p) {
     if (!visible) return;
     XPoint ends[2];
-    shape_util::placement(pose, p).compute_res_vertex(ends, vertex, 2);
+    if (p)
+        Pose(*p, pose).compute_res_vertex(ends, vertex, 2);
+    else
+        pose.compute_res_vertex(ends, vertex, 2);  // no copy: a plot paints millions
     // The pen width does not follow the pose's scale.
     int w = shape_util::truncClamp(thickness, 0, 1 << 16);
     canvas::drawLine(ends[0], ends[1], color, static_cast<unsigned>(w));
