@@ -83,7 +83,6 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
     ["--clicks", "600,200 70000,1"],
     ["--clicks-file", "/dev/null/presses"],
     ["--final", ""],
-    ["--frames", "/dev/null/frames"],
   ]) {
     const r = run(driver, args.concat(["--site", site]), "");
     assert.strictEqual(r.status, 2, args.join(" "));
@@ -92,15 +91,23 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
   }
 });
 
-test("--help describes the options", () => {
+test("--help describes the options, --version names the project's version", () => {
   const r = run(driver, ["--help"], "");
   assert.strictEqual(r.status, 0);
-  for (const option of ["--clicks", "--clicks-file", "--frames", "--final", "--site"]) assert.ok(r.out.includes(option), option);
+  for (const option of ["--clicks", "--clicks-file", "--frames", "--final", "--site", "--version"]) assert.ok(r.out.includes(option), option);
+  const v = run(driver, ["--version"], "");
+  assert.strictEqual(v.status, 0);
+  assert.match(v.out, /^plotgraph-web-driver [0-9]+\.[0-9]+\.[0-9]+\n$/);
 });
 
-test("an image that cannot be written: status 5, named on stderr", () => {
-  const r = run(driver, ["--clicks", at.exit, "--final", "/dev/null/end.png", "--site", site], "");
-  assert.strictEqual(r.status, 5);
-  assert.strictEqual(r.out, "");
-  assert.match(r.err, /\/dev\/null\/end\.png/);
+test("an image that cannot be written: status 5 before the dialogue starts, named on stderr", () => {
+  for (const [option, file] of [
+    ["--final", "/dev/null/end.png"],
+    ["--frames", "/dev/null/frames"],
+  ]) {
+    const r = run(driver, ["--clicks", at.exit, option, file, "--site", site], "x\n");
+    assert.strictEqual(r.status, 5, option);
+    assert.strictEqual(r.out, "", option);
+    assert.ok(r.err.includes(file), option);
+  }
 });
