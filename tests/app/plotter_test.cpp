@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "console.h"
 #include "evaluator.h"
 #include "headless.h"
+#include "plot_layout.h"
 
 namespace {
 
@@ -401,6 +404,45 @@ TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
     EXPECT_TRUE(transcript().empty());
     EXPECT_TRUE(delays.empty());
     EXPECT_EQ(headless::scriptedPressesLeft(), 1u);
+}
+
+// Past the samples the first pass keeps, the drawing pass evaluates them again: the extremes
+// and the picture are those of keeping every sample, in both modes.
+TEST_F(PlotterTest, SamplesEvaluatedAgainDrawTheKeptPicture) {
+    struct Mode {
+        const char* name;
+        bool derivative;
+    } modes[] = {{"function", false}, {"derivative", true}};
+    std::strcpy(fun, "x*sin(x)");
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        Frame keepAll;
+        PlotSamples first;
+        for (std::size_t keep :
+             {std::numeric_limits<std::size_t>::max(), std::size_t(0), std::size_t(250)}) {
+            SCOPED_TRACE(::testing::Message() << "keeping " << keep);
+            PlotSamples p;
+            p.a = -3;
+            p.b = 3;
+            p.count = 601;
+            p.derivativeMode = m.derivative;
+            ASSERT_TRUE(samplePlot(p, keep));
+            EXPECT_EQ(p.kept.size(), std::min<std::size_t>(keep, 601));
+            drawPlot(p);
+            if (keepAll.px.empty()) {
+                keepAll = plot;
+                first = p;
+            }
+            EXPECT_EQ(p.maxindex, first.maxindex);
+            EXPECT_EQ(p.minindex, first.minindex);
+            EXPECT_EQ(p.ymax, first.ymax);
+            EXPECT_EQ(p.ymin, first.ymin);
+            EXPECT_TRUE(plot.any(kRed, 0, 0, kW - 1, kH - 1));
+            EXPECT_TRUE(plot.px == keepAll.px);
+            SetUp();  // a fresh canvas for the next picture
+        }
+    }
+    EXPECT_EQ(transcript(), "");
 }
 
 TEST_F(PlotterTest, AllZeroSamplesDrawOnTheAxis) {
