@@ -1,3 +1,4 @@
+// Poses: composition order, prod's rounding, vertex mapping, Position helpers.
 #include <gtest/gtest.h>
 
 #include <cmath>

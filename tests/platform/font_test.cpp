@@ -1,3 +1,4 @@
+// Text on the surface: metrics, glyph placement, the box for unprintable bytes, clipping.
 #include <climits>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The headless backend: virtual clock, scripted presses, their end, reset, PNG output.
 #include <cstdio>
 #include <stdexcept>
 #include <string>

@@ -1,3 +1,4 @@
+// Input queues: order, clearing, enabled kinds, bounds, handlers, a producer thread, waits.
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -1,3 +1,5 @@
+// Page copies: inclusive bounds, clipping, odd buffers, tile versions and the shown page's
+// generation, the window thread's locked reads.
 #include <atomic>
 #include <chrono>
 #include <climits>

@@ -1,3 +1,5 @@
+// The raster: thick lines by the stamped pen, huge coordinates, polylines, polygons,
+// ellipses and rings.
 #include <climits>
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The canvas: registry order, repaints and frames, imprints, close and init, waits, random
+// numbers, the no-canvas fatal path.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

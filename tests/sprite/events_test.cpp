@@ -1,3 +1,4 @@
+// Events: getClick, the poll and its predicates, keys, the release handler.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Drawing primitives: text variants and metrics, polygons, ellipses, circles, lines, pages.
 #include <gtest/gtest.h>
 
 #include <functional>

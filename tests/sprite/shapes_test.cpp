@@ -1,3 +1,4 @@
+// Shapes as drawn: rectangles, polygons, lines, circles and text, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>

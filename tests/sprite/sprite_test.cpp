@@ -1,3 +1,5 @@
+// Sprites: defaults, moves and turns, scale, face, repaint flags, the pen, copies,
+// composites.
 #include <gtest/gtest.h>
 
 #include <cmath>
