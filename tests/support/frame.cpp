@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "backend.h"
 #include "graphics.h"
 #include "headless.h"
 #include "png_writer.h"
@@ -114,13 +115,14 @@ bool Frame::all(uint32_t c, int x0, int y0, int x1, int y1) const {
 
 Frame capture(int page) {
     Frame f;
-    f.width = getwindowwidth();
-    f.height = getwindowheight();
-    f.px.resize(static_cast<size_t>(f.width) * f.height);
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            f.px[static_cast<size_t>(y) * f.width + x] =
-                static_cast<uint32_t>(headless::pixel(page, x, y));
+    if (page < 0 || page >= surface::kPages || getwindowwidth() <= 0) return f;
+    // Read as a saved picture reads it: one read through the surface brings the page up to
+    // date; the rest is copied as it then stands.
+    headless::pixel(page, 0, 0);
+    const surface::Page& p = surface::page(page);
+    f.width = p.width;
+    f.height = p.height;
+    f.px.assign(p.pixels.begin(), p.pixels.end());
     return f;
 }
 

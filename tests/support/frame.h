@@ -32,8 +32,8 @@ struct Frame {
     bool operator!=(const Frame& o) const { return !(*this == o); }
 };
 
-// Page `page` of the surface as a saved picture of it reads it (headless::pixel); the shown
-// page by default. Empty before initwindow.
+// Page `page` of the surface as a saved picture of it reads it (headless::pixel, savePng); the
+// shown page by default. Empty before initwindow.
 Frame capture(int page = 0);
 
 // Where two pictures differ.
