@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "canvas.h"
 #include "evaluator.h"
 #include "line_editor.h"
 
@@ -43,8 +44,10 @@ bool editedLine(InputLine& line) {
     return true;
 }
 
-// One line without its end of line; false at end of input.
+// One line without its end of line; false at end of input. The program may wait here, so
+// the canvas first composes what it owes: the window shows the finished screen meanwhile.
 bool readLine(InputLine& line) {
+    canvas::flush();
     if (lineEditing()) return editedLine(line);
     std::cin.getline(line.text, sizeof line.text);
     const std::streamsize got = std::cin.gcount();

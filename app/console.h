@@ -1,4 +1,6 @@
-// The console dialogue: lines out (each flushed), the function text and numbers in.
+// The console dialogue: lines out (each flushed), the function text and numbers in. Every
+// read first has the canvas compose what it owes, so the window shows the finished screen
+// while the program waits on the console.
 #pragma once
 
 #include <string>

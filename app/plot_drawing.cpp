@@ -58,16 +58,19 @@ void drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s) {
     for (int x : xTickColumns(p.a, s)) imprintXTick(x);
     for (double y : yTickRows(s)) imprintYTick(y);
 
+    // The second pass: each sample's screen point is found once and joins the next one.
     const Color red = COLOR("red");
-    const int count = static_cast<int>(p.X.size());
-    for (int k = 0; k + 1 < count; ++k) {
-        imprintSegment(s.screenX(p.X[k]), s.screenY(p.Y[k]), s.screenX(p.X[k + 1]),
-                       s.screenY(p.Y[k + 1]), red);
+    double x0 = s.screenX(p.X(0)), y0 = s.screenY(p.Y(0));
+    for (int k = 1; k < p.count; ++k) {
+        const double x1 = s.screenX(p.X(k)), y1 = s.screenY(p.Y(k));
+        imprintSegment(x0, y0, x1, y1, red);
+        x0 = x1;
+        y0 = y1;
     }
 
     // In sample order; on the same sample the green one goes over the blue one.
-    const double maxX = s.screenX(p.X[p.maxindex]), maxY = s.screenY(p.Y[p.maxindex]);
-    const double minX = s.screenX(p.X[p.minindex]), minY = s.screenY(p.Y[p.minindex]);
+    const double maxX = s.screenX(p.xmax), maxY = s.screenY(p.ymax);
+    const double minX = s.screenX(p.xmin), minY = s.screenY(p.ymin);
     if (p.minindex < p.maxindex) imprintMarker(minX, minY, "green");
     imprintMarker(maxX, maxY, "blue");
     if (p.minindex >= p.maxindex) imprintMarker(minX, minY, "green");
@@ -164,6 +167,11 @@ std::vector<double> yTickRows(const PlotScale& s) {
 
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
                  double yhi) {
+    // Almost every segment lies inside: nothing to cut (and the general case below would
+    // leave it as it is).
+    if (x1 >= xlo && x1 <= xhi && x2 >= xlo && x2 <= xhi && y1 >= ylo && y1 <= yhi && y2 >= ylo &&
+        y2 <= yhi)
+        return true;
     // Liang-Barsky: the parameter range [t0, t1] of the segment that lies in the box.
     const double dx = x2 - x1, dy = y2 - y1;
     double t0 = 0, t1 = 1;

@@ -1,6 +1,8 @@
-// The graph plotter's first phase: the dialogue, the limits, the sampling and the extrema.
+// The graph plotter's first phase: the dialogue, the limits, the first pass over the samples
+// and the extrema.
 #include "plotter.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -31,9 +33,9 @@ void tryAgain() {
     consoleEndLines(1);
 }
 
-// Asks for the limits until they are usable and the sample arrays are allocated. A limit is a
-// whole number on a line of its own ("2.5", "3abc" and "0 1" are refused); a refused line
-// restarts the dialogue at the lower limit.
+// Asks for the limits until they are usable. A limit is a whole number on a line of its own
+// ("2.5", "3abc" and "0 1" are refused); a refused line restarts the dialogue at the lower
+// limit.
 void readLimits(PlotSamples& p) {
     for (;;) {
         consoleEndLines(1);
@@ -52,69 +54,55 @@ void readLimits(PlotSamples& p) {
             tryAgain();
             continue;
         }
-        std::size_t count = static_cast<std::size_t>(100 * rangex + 1);
-        try {
-            p.X.assign(count, 0.0);
-            p.Y.assign(count, 0.0);
-        } catch (const std::bad_alloc&) {
-            p.X = {};
-            p.Y = {};
-            consoleLine("Not enough memory for this interval: choose a shorter one");
-            consoleEndLines(1);
-            tryAgain();
-            continue;
-        }
+        p.count = static_cast<int>(100 * rangex + 1);
         return;
     }
 }
 
-// Fills X and Y; false after reporting a sample that cannot be used.
-bool sample(PlotSamples& p, PlotMode mode) {
-    const int count = static_cast<int>(p.X.size());
-    for (int k = 0; k < count; ++k) {
-        // From the counter each time, so no rounding accumulates.
-        p.X[k] = p.a + 0.01 * k;
-        const bool ofFunction = mode == PlotMode::function;
-        p.Y[k] = ofFunction ? valf(p.X[k]) : derivative(p.X[k]);
-        const int check = checkvalue(p.Y[k], ofFunction ? valfFailed() : derivativeFailed());
+}  // namespace
+
+double PlotSamples::evaluate(double x) const { return derivativeMode ? derivative(x) : valf(x); }
+
+bool samplePlot(PlotSamples& p, std::size_t keep) {
+    p.kept.clear();
+    keep = std::min(keep, static_cast<std::size_t>(p.count));
+    try {
+        p.kept.reserve(keep);
+    } catch (const std::bad_alloc&) {
+        keep = 0;  // every sample is evaluated again while drawn
+    }
+    for (int k = 0; k < p.count; ++k) {
+        const double x = p.X(k);
+        const double y = p.evaluate(x);
+        const int check = checkvalue(y, p.derivativeMode ? derivativeFailed() : valfFailed());
         if (check == 1) {
             errorBox(kDomainMessage);
             return false;
         }
         if (check == 2) {
             // derivative has reported its own failure: one message per failure.
-            if (ofFunction) {
+            if (!p.derivativeMode) {
                 consoleLine("INVALID SYNTAX !!!");
                 consoleEndLines(1);
             }
             return false;
         }
-    }
-    return true;
-}
-
-// Ties go right: among equal extremes the last sample wins.
-void findExtrema(PlotSamples& p) {
-    p.ymax = p.ymin = p.Y[0];
-    p.maxindex = p.minindex = 0;
-    p.xmax = p.xmin = p.X[0];
-    const int count = static_cast<int>(p.Y.size());
-    for (int k = 0; k < count; ++k) {
-        if (p.Y[k] >= p.ymax) {
-            p.ymax = p.Y[k];
-            p.xmax = p.X[k];
+        if (p.kept.size() < keep) p.kept.push_back(y);
+        // Ties go right: among equal extremes the last sample wins.
+        if (k == 0 || y >= p.ymax) {
+            p.ymax = y;
+            p.xmax = x;
             p.maxindex = k;
         }
-        if (p.Y[k] <= p.ymin) {
-            p.ymin = p.Y[k];
-            p.xmin = p.X[k];
+        if (k == 0 || y <= p.ymin) {
+            p.ymin = y;
+            p.xmin = x;
             p.minindex = k;
         }
     }
     p.rangey = p.ymax - p.ymin;
+    return true;
 }
-
-}  // namespace
 
 int verifylimits(int A, int B) {
     if (A < B) return 0;
@@ -146,10 +134,10 @@ void Graphplotter() {
 
     PlotSamples p;
     readLimits(p);
-    if (!sample(p, mode)) return;
+    p.derivativeMode = mode == PlotMode::derivative;
+    if (!samplePlot(p)) return;
 
     consoleLine("YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW");
     consoleEndLines(2);
-    findExtrema(p);
     drawPlot(p);
 }

@@ -1,8 +1,10 @@
 // Plot figures on the headless surface: the step the plotter repeats for every curve segment
 // (a red line created, coloured, imprinted and destroyed: four repaints among the plot's live
-// sprites), and whole plots through Graphplotter. Each reports its time on the fast repaint
-// and, where it says so, the ratio of the straightforward full-copy repaint measured in the
-// same run ("reference_over_fast").
+// sprites), and whole plots through Graphplotter, up to the widest interval. Each reports its
+// time on the lazily composing repaint and, where it says so, a ratio against a baseline
+// measured in the same run: the straightforward repaint that composes every frame in full
+// ("reference_over_fast"), or the INTEGRATOR's 1,000,001 samples of the same function
+// ("per_sample_over_integral": a plot's cost per sample over the integral's).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -21,6 +23,7 @@
 #include "plotter.h"
 #include "rectangle.h"
 #include "text.h"
+#include "tools.h"
 #include "widgets.h"
 
 namespace {
@@ -126,14 +129,45 @@ void plotOnce(const std::string& text, int a, int b, bool derivative, bool refer
     canvas::setReferenceRepaint(false);
 }
 
+// One whole integral of sin(x) over [0, 1] in-process: the OK press, the console lines and
+// 1,000,001 samples through valf.
+double integralSeconds() {
+    headless::reset();
+    canvas::initCanvas("PLOT GRAPH", kW, kH);
+    resetConsoleInput();
+    headless::setScriptedPresses({kOk});
+    std::istringstream in("sin(x)\n0\n1\n");
+    std::ostringstream out;
+    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
+    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
+    std::cin.clear();
+    const double start = threadSeconds();
+    integrator();
+    const double seconds = threadSeconds() - start;
+    std::cin.rdbuf(oldIn);
+    std::cout.rdbuf(oldOut);
+    std::cin.clear();
+    canvas::closeCanvas();
+    headless::reset();
+    return seconds;
+}
+
 // Arguments: a, b, derivative (0/1), reference (0/1). A reference run also times three fast
-// plots of the same request and reports the ratio.
+// plots of the same request and reports the ratio; every run reports its time per sample,
+// and the widest interval its ratio to the integral's per sample.
 void BM_WholePlotSin(benchmark::State& state) {
     const int a = static_cast<int>(state.range(0)), b = static_cast<int>(state.range(1));
     const bool derivative = state.range(2) != 0, reference = state.range(3) != 0;
     const double start = threadSeconds();
     for (auto _ : state) plotOnce("sin(x)", a, b, derivative, reference);
     const double mine = (threadSeconds() - start) / static_cast<double>(state.iterations());
+    const double samples = 100.0 * (static_cast<double>(b) - a) + 1;
+    state.counters["ns_per_sample"] = 1e9 * mine / samples;
+    if (b - a >= 100000) {
+        double integral = 0;
+        for (int n = 0; n < 3; ++n) integral += integralSeconds() / 3;
+        state.counters["per_sample_over_integral"] = (mine / samples) / (integral / 1000001);
+    }
     if (reference) {
         constexpr int kFastPlots = 3;
         const double fastStart = threadSeconds();
@@ -148,6 +182,10 @@ BENCHMARK(BM_WholePlotSin)
     ->Args({-100, 100, 0, 0})
     ->Args({-10, 10, 1, 0})
     ->Args({-10, 10, 0, 1})
+    ->Args({-1000, 1000, 0, 0})
+    ->Args({-10000, 10000, 0, 0})
+    ->Args({0, 100000, 0, 0})
+    ->Args({0, 100000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,9 +5,14 @@
 // (white plus everything imprinted). A repaint copies the background to the composition
 // page, paints every registered visible sprite there in ascending z-index (ties in
 // registration order) and copies the finished frame to the shown page in one step.
-// In effect only: the sprites' drawing calls are recorded and compared with the last
-// frame's, and only tiles where calls, the background or a page drawn on directly changed
-// are recomposed and copied. Every frame comes out pixel for pixel the same.
+// In effect only: a repaint request marks the shown page stale, and the frame is composed
+// when it can be seen: at every wait, every wait for or poll of input, every page read for
+// output, when the window is due to show a new picture (at most once per display refresh),
+// before anything is drawn straight onto the shown page, and at flush(). A change that asks
+// for no repaint composes the owed frame first, so every frame seen is the one the last
+// request asked for. Composing records the sprites' drawing calls, compares them with the
+// last frame's, and recomposes and copies only tiles where calls, the background or a page
+// drawn on directly changed. Every frame comes out pixel for pixel the same.
 //
 // Any repaint, and COLOR(name), before the first initCanvas prints
 // "You must first call initCanvas before using any graphics features." on standard output,
@@ -55,6 +60,10 @@ void beginFrame();
 // Resumes repainting and repaints once.
 void endFrame();
 void repaint();
+// Composes the frame owed by earlier repaints now. A program calls it before it blocks on
+// something the canvas does not see, such as a console read, so the window shows what was
+// asked for while it waits. Does nothing without a window or with no frame owed.
+void flush();
 // On: every repaint copies the whole background and the whole frame pixel by pixel and
 // paints every sprite directly, the straightforward way the fast path must match exactly.
 // Off (the default): only what changed since the last frame is recomposed.

@@ -11,6 +11,11 @@
 #include "spriteInterface.h"
 
 class Composite;
+namespace canvas {
+namespace detail {
+class Registry;
+}
+}  // namespace canvas
 
 class Sprite : public virtual SpriteInterface {
 public:
@@ -88,5 +93,8 @@ protected:
 
 private:
     friend class Composite;
+    friend class canvas::detail::Registry;
     Composite* owner_ = nullptr;
+    // How many entries of the canvas registry point here; kept by the registry.
+    int registrations_ = 0;
 };

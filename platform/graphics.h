@@ -9,6 +9,8 @@
 // thread, and the headless one, with a virtual clock and scripted input.
 #pragma once
 
+#include <atomic>
+
 // Mouse event kinds (Windows message numbers).
 enum {
     WM_MOUSEMOVE = 0x200,
@@ -62,7 +64,8 @@ void putimage(int left, int top, void* buf, int op);
 
 void setcolor(unsigned long c);
 unsigned long getcolor();
-// Only solid lines: the style and pattern are not read. Thickness in pixels, 1 to 8192.
+// Only solid lines: the style and pattern are not read. Thickness in pixels, 1 to
+// getmaxthickness(); outside that range it is clamped.
 void setlinestyle(int style, unsigned pattern, int thickness);
 void setfillstyle(int pattern, unsigned long c);
 
@@ -106,6 +109,14 @@ void delay(int msec);
 // Blocks until input arrives or msec pass; loops that wait for input call it instead of
 // spinning. The headless backend delivers its next scripted press here.
 void waitforinput(int msec);
+// For a caller that composes the shown page lazily. presentdue() is set whenever the window
+// is due to show a new picture, at most once per display refresh, by the SDL backend's
+// thread (the headless backend never sets it); the caller checks it cheaply and clears it
+// when it brings the shown page up to date. The handler registered here is called, on the
+// calling thread, before the headless backend reads a page for output (headless::pixel,
+// headless::savePng); null removes it, and closegraph forgets it.
+std::atomic<bool>& presentdue();
+void registerpagereadhandler(void (*fn)());
 // When false, page copies copy every pixel instead of skipping tiles known to be equal:
 // the reference that tests and benchmarks compare the fast path with. Default true.
 void setfastpagecopy(bool on);
@@ -117,6 +128,11 @@ void setdrawclip(int left, int top, int right, int bottom);
 void cleardrawclip();
 // Side of the square tiles pages are versioned by.
 int pagetilesize();
+// The raster's limits, for callers that bound what a drawing call can touch: line and
+// outline thicknesses are clamped to 1..getmaxthickness(), radii and half-axes to at most
+// getmaxradius(). Text covers textwidth(text) x textheight(text) from its corner.
+int getmaxthickness();
+int getmaxradius();
 // The page's tile versions, row-major, *tilesX x *tilesY: equal versions mean equal
 // pixels, and any write gives the tiles it touches a new one. Valid until the window closes
 // or reopens; null (and 0 x 0) without a window.

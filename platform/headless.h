@@ -39,6 +39,7 @@ void up(int x, int y);
 void move(int x, int y);
 void key(int c);
 
+// Both read a page for output: the page-read handler (registerpagereadhandler) runs first.
 // Pixel 0x00RRGGBB of a page; 0 outside the page or before initwindow.
 unsigned long pixel(int page, int x, int y);
 // Writes the page as an RGB PNG file; false (and nothing left behind) when it cannot.

@@ -22,6 +22,9 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
+    // Frames are written at every pause and mostly read back by programs: speed over size
+    // (a plot's frame takes about 20 KB instead of 8, with the same pixels).
+    image.flags = PNG_IMAGE_FLAG_FAST;
     const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
     png_image_free(&image);
     if (!ok) std::remove(path.c_str());

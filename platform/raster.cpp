@@ -23,9 +23,7 @@ namespace {
 
 using i128 = __int128;
 
-constexpr int kMaxThickness = 8192;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int64_t kMaxRadius = int64_t(1) << 24;
 
 int64_t floorDiv(i128 num, i128 den) {  // den > 0
     i128 q = num / den;
@@ -92,6 +90,51 @@ int64_t minorAt(int64_t k, int64_t du, int64_t dv) {
     return floorDiv(i128(2) * k * dv + du, i128(2) * du);
 }
 
+// Longest major-axis extent drawn by shortLine.
+constexpr int64_t kShortLine = 64;
+
+// thickLine for a line of at most kShortLine steps whose pens all lie inside the drawable
+// part, as curve segments and tick marks are: nothing is clipped, and each centre follows
+// from the one before without a division (the remainder of (2 k dv + du) / (2 du) is carried
+// from step to step). The same centres and rows as the general walk, so the same pixels.
+void shortLine(PageWrite& w, int64_t u1, int64_t v1, int64_t du, int64_t dv, bool xMajor,
+               const Pen& pen, uint32_t color) {
+    int64_t lo[kShortLine + 1], hi[kShortLine + 1];  // by centre row: leftmost, rightmost
+    const int64_t firstRow = xMajor ? std::min(v1, v1 + dv) : u1;
+    const int64_t lastRow = xMajor ? std::max(v1, v1 + dv) : u1 + du;
+    // A step adds 2 dv to the numerator: a whole part of -1, 0 or 1 and a rest in [0, 2 du).
+    const int64_t den = 2 * du;
+    const int64_t whole = dv < 0 ? -1 : (du > 0 && 2 * dv == den ? 1 : 0);
+    const int64_t rest = 2 * dv - whole * den;
+    int64_t v = v1, rem = du, row = firstRow - 1;
+    for (int64_t k = 0; k <= du; ++k) {
+        const int64_t cx = xMajor ? u1 + k : v, cy = xMajor ? v : u1 + k;
+        const size_t at = static_cast<size_t>(cy - firstRow);
+        if (cy != row) {
+            lo[at] = cx;  // x grows along the walk: a row's first centre is its leftmost
+            row = cy;
+        }
+        hi[at] = cx;
+        v += whole;
+        rem += rest;
+        if (rem >= den) {
+            rem -= den;
+            ++v;
+        }
+    }
+    for (int64_t r = firstRow - pen.before; r <= lastRow + pen.after; ++r) {
+        const size_t p = static_cast<size_t>(std::max(r - pen.after, firstRow) - firstRow);
+        const size_t q = static_cast<size_t>(std::min(r + pen.before, lastRow) - firstRow);
+        w.fillInside(static_cast<int>(r), static_cast<int>(std::min(lo[p], lo[q]) - pen.before),
+                     static_cast<int>(std::max(hi[p], hi[q]) + pen.after), color);
+    }
+    // The tiles of the pens' box: at most a few, and any not inked keeps its pixels.
+    const int64_t left = (xMajor ? u1 : std::min(v1, v1 + dv)) - pen.before;
+    const int64_t right = (xMajor ? u1 + du : std::max(v1, v1 + dv)) + pen.after;
+    w.markInside(static_cast<int>(left), static_cast<int>(firstRow - pen.before),
+                 static_cast<int>(right), static_cast<int>(lastRow + pen.after));
+}
+
 void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int thickness,
                uint32_t color) {
     const Pen pen(thickness);
@@ -102,6 +145,12 @@ void thickLine(PageWrite& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int
     int64_t u2 = xMajor ? x2 : y2, v2 = xMajor ? y2 : x2;
     if (u1 > u2) std::swap(u1, u2), std::swap(v1, v2);
     const int64_t du = u2 - u1, dv = v2 - v1;
+    if (du <= kShortLine && std::min(x1, x2) - pen.before >= w.left() &&
+        std::max(x1, x2) + pen.after <= w.right() && std::min(y1, y2) - pen.before >= w.top() &&
+        std::max(y1, y2) + pen.after <= w.bottom()) {
+        shortLine(w, u1, v1, du, dv, xMajor, pen, color);
+        return;
+    }
     // Centres whose pen can reach the drawable rectangle.
     const int64_t colLo = int64_t(w.left()) - pen.after, colHi = int64_t(w.right()) + pen.before;
     const int64_t rowLoAll = int64_t(w.top()) - pen.after;

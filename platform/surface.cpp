@@ -18,9 +18,9 @@ constexpr int kDefaultWidth = 1300;
 constexpr int kDefaultHeight = 700;
 constexpr int kMaxSide = 8192;
 
+std::atomic<bool> gPresentDue{false};
 std::mutex gShownMutex;
 std::atomic<uint64_t> gShownGeneration{0};
-uint64_t gVersionCounter = 0;
 
 int clampSide(int side, int fallback) {
     if (side <= 0) return fallback;
@@ -44,12 +44,19 @@ void allocatePages(int width, int height) {
 
 }  // namespace
 
-State& state() {
-    static State s;
-    return s;
+State* gState = nullptr;
+
+State& makeState() {
+    static State* s = new State;
+    gState = s;
+    return *s;
 }
 
-uint64_t freshVersion() { return ++gVersionCounter; }
+uint64_t gVersionCounter = 0;
+
+void beforePageRead() {
+    if (state().pageReadHandler) state().pageReadHandler();
+}
 
 Page& page(int n) { return state().pages[std::clamp(n, 0, kPages - 1)]; }
 
@@ -93,17 +100,6 @@ void PageWrite::shareVersion(size_t tile, uint64_t version) {
     restamp_ = true;
 }
 
-void PageWrite::span(int64_t y, int64_t x0, int64_t x1, uint32_t color) {
-    if (x0 > x1) std::swap(x0, x1);
-    if (y < top_ || y > bottom_ || x1 < left_ || x0 > right_) return;
-    const int xa = static_cast<int>(std::max<int64_t>(x0, left_));
-    const int xb = static_cast<int>(std::min<int64_t>(x1, right_));
-    const int row = static_cast<int>(y);
-    uint32_t* p = page_.pixels.data() + static_cast<size_t>(row) * page_.width;
-    std::fill(p + xa, p + xb + 1, color & kRgbMask);
-    markRect(xa, row, xb, row);
-}
-
 void PageWrite::markRect(int x0, int y0, int x1, int y1, uint64_t version) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -113,11 +109,14 @@ void PageWrite::markRect(int x0, int y0, int x1, int y1, uint64_t version) {
     if (version == 0) {
         if (version_ == 0) version_ = freshVersion();
         version = version_;
+    } else {
+        markedRow_ = -1;  // those tiles may now hold another version
     }
     touched_ = true;
+    const int tx0 = x0 / kTile, tx1 = x1 / kTile;
     for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
         uint64_t* row = page_.tileVersion.data() + static_cast<size_t>(ty) * page_.tilesX;
-        std::fill(row + x0 / kTile, row + x1 / kTile + 1, version);
+        for (int tx = tx0; tx <= tx1; ++tx) row[tx] = version;
     }
 }
 
@@ -201,6 +200,13 @@ void setdrawclip(int left, int top, int right, int bottom) {
 void cleardrawclip() { state().clipOn = false; }
 
 int pagetilesize() { return surface::kTile; }
+
+std::atomic<bool>& presentdue() { return surface::gPresentDue; }
+
+void registerpagereadhandler(void (*fn)()) { state().pageReadHandler = fn; }
+
+int getmaxthickness() { return surface::kMaxThickness; }
+int getmaxradius() { return surface::kMaxRadius; }
 
 unsigned long long pagestamp(int page) {
     if (page < 0 || page >= surface::kPages) return 0;

@@ -75,6 +75,7 @@ void key(int c) { surface::deliverKey(c); }
 
 unsigned long pixel(int page, int x, int y) {
     if (page < 0 || page >= surface::kPages) return 0;
+    surface::beforePageRead();
     const surface::Page& p = surface::page(page);
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
     return p.pixels[static_cast<size_t>(y) * p.width + x];
@@ -82,6 +83,7 @@ unsigned long pixel(int page, int x, int y) {
 
 bool savePng(int page, const std::string& path) {
     if (page < 0 || page >= surface::kPages) return false;
+    surface::beforePageRead();
     const surface::Page& p = surface::page(page);
     return surface::writePng(path, p.pixels.data(), p.width, p.height);
 }

@@ -1,7 +1,8 @@
 // The SDL2 window backend. A thread of its own owns SDL: it creates the window, shows page 0
 // of the surface when it changed (at most once per display refresh) or was exposed, and turns
 // SDL events into the core's input calls. The drawing thread never waits for a present: it
-// shares only the shown page (under shownPageMutex) and the input queues (guarded by the core).
+// shares only the shown page (under shownPageMutex), the input queues (guarded by the core)
+// and the atomic presentdue flag, which this thread sets once per refresh.
 //
 // This is the only file that includes <SDL.h>.
 #include <SDL.h>
@@ -619,6 +620,9 @@ private:
                 }
             }
             if (SDL_TICKS_PASSED(SDL_GetTicks(), nextPresent)) {
+                // The drawing thread composes a pending frame at its next repaint request;
+                // the next refresh shows it.
+                presentdue().store(true, std::memory_order_relaxed);
                 presenter.present();
                 nextPresent = SDL_GetTicks() + kFrameMs;
             }

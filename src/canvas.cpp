@@ -1,266 +1,104 @@
-// Window, registry of top-level sprites and the repaint that composes every frame.
+// Window lifecycle, registry of top-level sprites, repaint requests, wait, the random
+// generator and the fatal path. Frames themselves are made by the compositor.
 #include "canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <set>
 #include <vector>
 
 #include "canvas_internal.h"
+#include "compositor.h"
 #include "platform/graphics.h"
 #include "sprite.h"
 
 namespace canvas {
+
+using detail::curr_d;
+using detail::screen_number;
+using detail::screenBG;
+using detail::window_open;
+
 namespace {
 
 constexpr int kNoCanvas = 999;
 
-// A NaN z-index sorts after every number, so the order stays a strict weak ordering.
-struct LtSprite {
-    bool operator()(Sprite* a, Sprite* b) const {
-        float za = a->getZIndex();
-        float zb = b->getZIndex();
-        if (std::isnan(zb)) return !std::isnan(za);
-        return za < zb;
-    }
-};
-using Registry = std::multiset<Sprite*, LtSprite>;
-
-int screen_number = kNoCanvas;
-int screen_width = 0;
-int screen_height = 0;
-const int screenBG = 2;
-const int screenTmp = 1;
-int curr_d = 0;
-bool window_open = false;
 bool globalRepaintFlag = true;
 bool referenceMode = false;
-// Equal keys go in at the upper bound, so ties keep their insertion order. Built on first
-// use and never destroyed: sprites with static storage may register before main and
-// unregister while the program exits.
-Registry& registry() {
-    static Registry* s_sprite = new Registry;
+int screen_width = 0;
+int screen_height = 0;
+// Built on first use and never destroyed: sprites with static storage may register before
+// main and unregister while the program exits. Every sprite's construction and destruction
+// comes here, so no guard of a function's static is paid each time.
+detail::Registry* s_sprite = nullptr;
+detail::Registry& registry() {
+    if (!s_sprite) s_sprite = new detail::Registry;
     return *s_sprite;
 }
 
-// The page-copy buffer lives across repaints: the surface skips tiles that are already
-// equal only when it sees the same buffer again, and a repaint should not allocate.
-std::vector<unsigned char> image;
+// Lazy composition. A repaint request only marks the shown page stale; the frame is
+// composed when someone can see it (flush). A change that asks for no repaint must not
+// reach a frame that is still owed, so it flushes first (the change's own code calls
+// detail::flushBeforeChange), except a registration: sprites registered since the last
+// request are left out of the owed frame instead, which keeps construction cheap.
+bool stale = false;
+bool composing = false;
+// Never destroyed, like the registry: used only while a frame is owed, which needs a canvas.
+std::vector<Sprite*>& registeredSinceRequest = *new std::vector<Sprite*>;
+// Set by the window's thread once per display refresh.
+std::atomic<bool>* presentDue = &presentdue();
 
-void* imageFor(unsigned size) {
-    if (image.size() < size) image.resize(size);
-    return image.data();
+bool registeredSinceLastRequest(Sprite* s) {
+    for (Sprite* p : registeredSinceRequest)
+        if (p == s) return true;
+    return false;
 }
 
-unsigned long nextRandom = 1;
-
-// Incremental composition. The last frame's recorded calls and the tile versions of the
-// three pages as that frame left them; a repaint recomposes only the tiles where the calls
-// differ or a page was written since, and copies to the shown page only what differs.
-struct Composer {
-    detail::DrawList lists[2];
-    int last = 0;  // lists[last] holds the frame now on the composition page
-    bool valid = false;
-    int tilesX = 0, tilesY = 0;
-    int right = -1, bottom = -1;  // the repainted region, clipped to the page
-    std::vector<unsigned long long> seen[3];
-    unsigned long long stamp[3] = {};  // each page's stamp when seen[page] was taken
-    std::vector<unsigned char> damaged;
-    std::vector<unsigned char> rowDamaged;  // a tile row with any damaged tile
-    bool composing = false;
-    bool nested = false;  // a repaint was asked for while this frame was being painted
-};
-
-Composer& composer() {
-    static Composer* c = new Composer;
-    return *c;
-}
-
-void markBox(Composer& c, const detail::Box& b, int tile) {
-    if (b.empty()) return;
-    const int x0 = std::max(b.left, 0), y0 = std::max(b.top, 0);
-    const int x1 = std::min(b.right, c.right), y1 = std::min(b.bottom, c.bottom);
-    if (x0 > x1 || y0 > y1) return;
-    for (int ty = y0 / tile; ty <= y1 / tile; ++ty) {
-        std::fill(c.damaged.begin() + ty * c.tilesX + x0 / tile,
-                  c.damaged.begin() + ty * c.tilesX + x1 / tile + 1, 1);
-        c.rowDamaged[size_t(ty)] = 1;
-    }
-}
-
-// Calls of the two frames that differ: everything between their common head and tail.
-void markChangedCalls(Composer& c, const detail::DrawList& before, const detail::DrawList& now,
-                      int tile) {
-    const size_t nb = before.ops.size(), nn = now.ops.size();
-    size_t head = 0;
-    while (head < nb && head < nn && detail::sameOp(before, before.ops[head], now, now.ops[head]))
-        ++head;
-    size_t tail = 0;
-    while (tail < nb - head && tail < nn - head &&
-           detail::sameOp(before, before.ops[nb - 1 - tail], now, now.ops[nn - 1 - tail]))
-        ++tail;
-    for (size_t k = head; k < nb - tail; ++k) markBox(c, before.ops[k].box, tile);
-    for (size_t k = head; k < nn - tail; ++k) markBox(c, now.ops[k].box, tile);
-}
-
-// Runs of damaged tiles along each tile row, as pixel rectangles of the region.
-template <typename F>
-void forEachRun(const Composer& c, const std::vector<unsigned char>& mask, int tile, F f) {
-    for (int ty = 0; ty < c.tilesY; ++ty) {
-        if (!c.rowDamaged[size_t(ty)]) continue;
-        const unsigned char* row = mask.data() + ty * c.tilesX;
-        for (int tx = 0; tx < c.tilesX;) {
-            if (!row[tx]) {
-                ++tx;
-                continue;
-            }
-            const int start = tx;
-            while (tx < c.tilesX && row[tx]) ++tx;
-            const int top = ty * tile;
-            if (top > c.bottom || start * tile > c.right) continue;
-            f(start * tile, top, std::min(tx * tile - 1, c.right),
-              std::min(top + tile - 1, c.bottom));
-        }
-    }
-}
-
-// A first frame takes every page's tile versions as they are.
-void rememberAllVersions(Composer& c) {
-    const size_t tiles = size_t(c.tilesX) * c.tilesY;
-    for (int p = 0; p < 3; ++p) {
-        const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-        c.seen[p].assign(v, v + tiles);
-        c.stamp[p] = pagestamp(p);
-    }
-}
-
-// Later frames write only damaged tiles of the composition and shown pages.
-void rememberDamagedVersions(Composer& c) {
-    for (int p : {screenTmp, screen_number}) {
-        const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-        for (int ty = 0; ty < c.tilesY; ++ty) {
-            if (!c.rowDamaged[size_t(ty)]) continue;
-            const size_t row = size_t(ty) * c.tilesX;
-            for (int tx = 0; tx < c.tilesX; ++tx)
-                if (c.damaged[row + tx]) c.seen[p][row + tx] = v[row + tx];
-        }
-        c.stamp[p] = pagestamp(p);
-    }
-}
-
-// Tiles of page p written since the last frame, which are taken as seen now. Most frames
-// write none, and the page's stamp says so.
-void markWritten(Composer& c, int p) {
-    const unsigned long long stamp = pagestamp(p);
-    if (stamp == c.stamp[p]) return;
-    c.stamp[p] = stamp;
-    const unsigned long long* v = pagetileversions(p, nullptr, nullptr);
-    unsigned long long* seen = c.seen[p].data();
-    const size_t rowBytes = sizeof *v * size_t(c.tilesX);
-    for (int ty = 0; ty < c.tilesY; ++ty) {
-        const size_t row = size_t(ty) * c.tilesX;
-        if (std::memcmp(v + row, seen + row, rowBytes) == 0) continue;
-        for (int tx = 0; tx < c.tilesX; ++tx) {
-            if (v[row + tx] == seen[row + tx]) continue;
-            seen[row + tx] = v[row + tx];
-            c.damaged[row + tx] = 1;
-            c.rowDamaged[size_t(ty)] = 1;
-        }
-    }
-}
-
-// The reference repaint: the whole region copied and every sprite painted, step by step.
-void fullRepaint(int right, int bottom) {
-    setactivepage(screenBG);
-    void* buf = imageFor(imagesize(0, 0, right, bottom));
-    getimage(0, 0, right, bottom, buf);
-    setactivepage(screenTmp);
-    putimage(0, 0, buf, COPY_PUT);
-
-    curr_d = screenTmp;
-    for (Sprite* s : registry()) s->paint(nullptr);
-
-    setactivepage(screenTmp);
-    getimage(0, 0, right, bottom, buf);
-    setactivepage(screen_number);
-    putimage(0, 0, buf, COPY_PUT);
-    curr_d = screen_number;
-}
-
-void incrementalRepaint(int right, int bottom) {
-    Composer& c = composer();
-    const int tile = pagetilesize();
-    int tx = 0, ty = 0;
-    pagetileversions(screenBG, &tx, &ty);
-    const int r = std::min(right, getwindowwidth() - 1);
-    const int b = std::min(bottom, getwindowheight() - 1);
-    if (r < 0 || b < 0 || tx == 0 || ty == 0) {
-        c.valid = false;
-        fullRepaint(right, bottom);
+// By index: a sprite that registers another from its paint must not pull the vector from
+// under the loop.
+void paintSprites() {
+    const detail::Registry& r = registry();
+    if (registeredSinceRequest.empty()) {
+        for (size_t k = 0; k < r.size(); ++k) r[k]->paint(nullptr);
         return;
     }
-    if (tx != c.tilesX || ty != c.tilesY || r != c.right || b != c.bottom) c.valid = false;
-    c.tilesX = tx;
-    c.tilesY = ty;
-    c.right = r;
-    c.bottom = b;
-
-    detail::DrawList& before = c.lists[c.last];
-    detail::DrawList& now = c.lists[1 - c.last];
-    now.clear();
-    c.composing = true;
-    detail::setRecording(&now);
-    curr_d = screenTmp;
-    for (Sprite* s : registry()) s->paint(nullptr);
-    detail::setRecording(nullptr);
-    c.composing = false;
-
-    const size_t tiles = size_t(tx) * ty;
-    c.damaged.assign(tiles, c.valid ? 0 : 1);
-    c.rowDamaged.assign(size_t(ty), c.valid ? 0 : 1);
-    if (c.valid) {
-        // Pages written since the last frame: imprints on the background, and anything
-        // drawn on the composition page outside a repaint.
-        for (int p : {screenBG, screenTmp}) markWritten(c, p);
-        markChangedCalls(c, before, now, tile);
-    }
-
-    forEachRun(c, c.damaged, tile, [&](int x0, int y0, int x1, int y1) {
-        copypagerect(screenBG, screenTmp, x0, y0, x1, y1);
-        const detail::Box run{x0, y0, x1, y1};
-        setdrawclip(x0, y0, x1, y1);
-        for (const detail::DrawOp& op : now.ops)
-            if (op.box.meets(run)) detail::replay(now, op);
-        cleardrawclip();
-    });
-
-    // The shown page takes every recomposed tile and any tile drawn on since the last frame.
-    if (c.valid) markWritten(c, screen_number);
-    forEachRun(c, c.damaged, tile, [&](int x0, int y0, int x1, int y1) {
-        copypagerect(screenTmp, screen_number, x0, y0, x1, y1);
-    });
-
-    if (c.valid)
-        rememberDamagedVersions(c);
-    else
-        rememberAllVersions(c);
-    c.last = 1 - c.last;
-    c.valid = !c.nested;
-    c.nested = false;
-    setactivepage(screen_number);
-    curr_d = screen_number;
+    for (size_t k = 0; k < r.size(); ++k)
+        if (!registeredSinceLastRequest(r[k])) r[k]->paint(nullptr);
 }
+
+void compose() {
+    presentDue->store(false, std::memory_order_relaxed);
+    stale = false;
+    composing = true;
+    detail::composeChanges(screen_width, screen_height, paintSprites);
+    composing = false;
+    registeredSinceRequest.clear();
+}
+
+void dropOwedFrame() {
+    stale = false;
+    registeredSinceRequest.clear();
+}
+
+void onPageRead() { flush(); }
+
+// Whoever shows or saves the last picture when the program ends (the browser page) finds
+// the frame the last repaint asked for.
+void flushAtExit() { flush(); }
+
+unsigned long nextRandom = 1;
 
 }  // namespace
 
 namespace detail {
 
-bool windowOpen() { return window_open; }
+int screen_number = kNoCanvas;
+int curr_d = 0;
+bool window_open = false;
+
 bool canvasExists() { return screen_number != kNoCanvas; }
-int currentPage() { return curr_d; }
 
 void fatalNoCanvas() {
     // exit() destroys static objects; a static sprite's destructor must not come back here.
@@ -274,18 +112,66 @@ void fatalNoCanvas() {
     std::exit(1);
 }
 
-bool unregisterAll(Sprite* s) {
-    bool found = false;
-    for (auto it = registry().begin(); it != registry().end();) {
-        if (*it == s) {
-            it = registry().erase(it);
-            found = true;
-        } else {
-            ++it;
-        }
-    }
-    return found;
+void flushBeforeChange() { flush(); }
+
+void imprintOnBackground(Sprite* s) {
+    int saved = curr_d;
+    curr_d = screenBG;
+    s->paint(nullptr);
+    curr_d = saved;
 }
+
+namespace {
+
+// A NaN z-index sorts after every number, so the order stays a strict weak ordering.
+bool lowerZ(Sprite* a, Sprite* b) {
+    const float za = a->getZIndex();
+    const float zb = b->getZIndex();
+    if (std::isnan(zb)) return !std::isnan(za);
+    return za < zb;
+}
+
+}  // namespace
+
+Registry::Registry() { sprites_.reserve(64); }
+
+void Registry::insert(Sprite* s) {
+    // Equal keys go in at the upper bound, so ties keep their insertion order. A new sprite
+    // has the greatest z-index so far, so it usually goes at the end.
+    if (sprites_.empty() || !lowerZ(s, sprites_.back()))
+        sprites_.push_back(s);
+    else
+        sprites_.insert(std::upper_bound(sprites_.begin(), sprites_.end(), s, lowerZ), s);
+    ++s->registrations_;
+}
+
+bool Registry::eraseFirst(Sprite* s) {
+    if (s->registrations_ == 0) return false;
+    if (s->registrations_ == 1 && sprites_.back() == s) {
+        sprites_.pop_back();
+    } else {
+        sprites_.erase(std::find(sprites_.begin(), sprites_.end(), s));
+    }
+    --s->registrations_;
+    return true;
+}
+
+bool Registry::eraseAll(Sprite* s) {
+    if (s->registrations_ == 0) return false;
+    if (s->registrations_ == 1 && sprites_.back() == s)
+        sprites_.pop_back();
+    else
+        sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), s), sprites_.end());
+    s->registrations_ = 0;
+    return true;
+}
+
+void Registry::clear() {
+    for (Sprite* s : sprites_) s->registrations_ = 0;
+    sprites_.clear();
+}
+
+bool unregisterAll(Sprite* s) { return registry().eraseAll(s); }
 
 }  // namespace detail
 
@@ -312,12 +198,7 @@ int initCanvas(const char* window_title, int width, int height) {
     // The cleared page becomes the background. The fast path copies page to page and never
     // allocates the 2.9 MB copy buffer, which a short run would otherwise spend its time on.
     if (referenceMode) {
-        setactivepage(screen_number);
-        unsigned size = imagesize(0, 0, screen_width, screen_height);
-        void* buf = imageFor(size);
-        getimage(0, 0, screen_width, screen_height, buf);
-        setactivepage(screenBG);
-        putimage(0, 0, buf, COPY_PUT);
+        detail::copyThroughBuffer(screen_number, screenBG, screen_width, screen_height);
     } else {
         copypagerect(screen_number, screenBG, 0, 0, screen_width, screen_height);
         setactivepage(screenBG);
@@ -325,49 +206,52 @@ int initCanvas(const char* window_title, int width, int height) {
 
     setcolor(COLOR(0, 0, 0));
     curr_d = screen_number;
-    composer().valid = false;
+    detail::forgetFrame();
+    dropOwedFrame();
+    registerpagereadhandler(onPageRead);
+    static bool exitHandled = false;
+    if (!exitHandled) {
+        exitHandled = true;
+        std::atexit(flushAtExit);
+    }
     globalRepaintFlag = true;
     detail::resetInput();
     return 0;
 }
 
 void closeCanvas() {
+    flush();  // the window shows what was asked for until it closes
     if (window_open) closegraph(ALL_WINDOWS);
     window_open = false;
     registry().clear();
-    composer().valid = false;
-    // A new window may come with new pages; do not hand an old buffer's versions to it.
-    std::vector<unsigned char>().swap(image);
+    dropOwedFrame();
+    detail::releaseFrames();
 }
 
 int canvas_width() { return screen_width; }
 int canvas_height() { return screen_height; }
 
 void addSprite(Sprite* t) {
-    if (t) registry().insert(t);
+    if (!t) return;
+    registry().insert(t);
+    if (stale) registeredSinceRequest.push_back(t);
 }
 
 void removeSprite(Sprite* t) {
-    if (t) {
-        for (auto it = registry().begin(); it != registry().end(); ++it) {
-            if (*it == t) {
-                registry().erase(it);
-                break;
-            }
-        }
-    }
+    if (t) registry().eraseFirst(t);
     repaint();
 }
 
 void c_imprint(Sprite* s) {
     if (!s) return;
-    int saved = curr_d;
-    curr_d = screenBG;
-    s->paint(nullptr);
-    curr_d = saved;
+    flush();
+    detail::imprintOnBackground(s);
 }
 
-void beginFrame() { globalRepaintFlag = false; }
+void beginFrame() {
+    flush();
+    globalRepaintFlag = false;
+}
 
 void endFrame() {
     globalRepaintFlag = true;
@@ -378,21 +262,25 @@ void repaint() {
     if (screen_number == kNoCanvas) detail::fatalNoCanvas();
     if (!globalRepaintFlag || !window_open) return;
 
-    Composer& c = composer();
-    if (c.composing) {
-        // A sprite repainting from its own paint: this frame is recomposed in full.
-        c.nested = true;
+    if (composing) {
+        detail::noteNestedRepaint();
         return;
     }
     if (referenceMode) {
-        c.valid = false;
-        fullRepaint(canvas_width(), canvas_height());
-    } else {
-        incrementalRepaint(canvas_width(), canvas_height());
+        detail::composeInFull(screen_width, screen_height, paintSprites);
+        return;
     }
+    stale = true;
+    registeredSinceRequest.clear();
+    if (presentDue->load(std::memory_order_relaxed)) compose();
+}
+
+void flush() {
+    if (stale && window_open && !composing) compose();
 }
 
 void setReferenceRepaint(bool on) {
+    flush();
     referenceMode = on;
     setfastpagecopy(!on);
 }
@@ -404,6 +292,7 @@ void wait(float duration) {
     // Negative, NaN and absurdly long pauses are kept in the range delay accepts.
     if (!(ms > 0)) ms = 0;
     if (ms > 2147483647.0) ms = 2147483647.0;
+    flush();
     delay(static_cast<int>(ms));
 }
 

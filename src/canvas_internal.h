@@ -1,74 +1,61 @@
 // State the canvas sources share with each other; not part of the public interface.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <vector>
-
-#include "common_def.h"
 
 class Sprite;
 
 namespace canvas {
 namespace detail {
 
+// Page roles. The window shows page screen_number (its window number, 0 once a canvas
+// exists); frames are composed on screenTmp; screenBG holds the background (white plus
+// everything imprinted).
+extern int screen_number;
+constexpr int screenTmp = 1;
+constexpr int screenBG = 2;
+// The page the primitives draw on: screenTmp while a frame is painted, screenBG during an
+// imprint, otherwise screen_number.
+extern int curr_d;
+
 // True between initCanvas and closeCanvas: the surface's pages exist.
-bool windowOpen();
+extern bool window_open;
+inline bool windowOpen() { return window_open; }
 // True once initCanvas has run (screen_number is no longer 999).
 bool canvasExists();
-// The page the primitives draw on.
-int currentPage();
 // Prints the no-canvas message, waits 5 seconds and exits with status 1.
 [[noreturn]] void fatalNoCanvas();
+// Composes an owed frame now: called before a change that asks for no repaint, so that the
+// change does not reach a frame asked for before it.
+void flushBeforeChange();
+// Paints s on the background page (c_imprint without its flush).
+void imprintOnBackground(Sprite* s);
+// The registry of top-level sprites, in ascending z-index, equal ones in the order they
+// came. Each sprite knows how many entries it has, so a sprite that has none is dismissed
+// at once and the last one registered leaves from the end, without a search.
+class Registry {
+public:
+    Registry();
+    void insert(Sprite* s);
+    // The first entry equal to s, or every one; false when there was none.
+    bool eraseFirst(Sprite* s);
+    bool eraseAll(Sprite* s);
+    void clear();
+    std::vector<Sprite*>::const_iterator begin() const { return sprites_.begin(); }
+    std::vector<Sprite*>::const_iterator end() const { return sprites_.end(); }
+    size_t size() const { return sprites_.size(); }
+    Sprite* operator[](size_t k) const { return sprites_[k]; }
+
+private:
+    std::vector<Sprite*> sprites_;
+};
+
 // Registry changes without a repaint. unregisterAll removes every entry equal to s and
 // says whether there was one.
 bool unregisterAll(Sprite* s);
 // Back to the state before the first poll (kind variables, chr, flag, Button_Down).
 void resetInput();
-
-// Frames are composed on this page.
-constexpr int kCompositionPage = 1;
-
-// Pixel rectangle, bounds inclusive; empty when left > right or top > bottom.
-struct Box {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool empty() const { return left > right || top > bottom; }
-    bool meets(const Box& o) const {
-        return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
-    }
-};
-
-// One primitive call made while a frame is painted, with every parameter it draws from
-// and a box that holds every pixel it can write.
-struct DrawOp {
-    enum Kind : unsigned char { kLine, kPoint, kCircle, kEllipse, kPolygon, kText };
-    Kind kind = kLine;
-    bool fill = false;
-    Color color = 0;
-    int a = 0, b = 0, c = 0, d = 0;  // points, radii or sizes, by kind
-    int width = 0;                   // line width
-    int style = 0;
-    unsigned extra = 0, count = 0;  // polygon coordinates or text bytes in the list's pools
-    Box box;
-};
-
-// A frame's primitive calls in painting order. Cleared, not freed, between frames.
-struct DrawList {
-    std::vector<DrawOp> ops;
-    std::vector<int> coords;
-    std::string text;
-    void clear() {
-        ops.clear();
-        coords.clear();
-        text.clear();
-    }
-};
-
-// While set, the primitives drawing on the composition page append to this list instead.
-void setRecording(DrawList* list);
-// Draws one recorded call on the current page, exactly as the primitive itself would.
-void replay(const DrawList& list, const DrawOp& op);
-// Same call with the same parameters (and so the same pixels).
-bool sameOp(const DrawList& la, const DrawOp& a, const DrawList& lb, const DrawOp& b);
 
 }  // namespace detail
 }  // namespace canvas

@@ -2,6 +2,7 @@
 #include "circle.h"
 
 #include "canvas.h"
+#include "canvas_internal.h"
 #include "shape_util.h"
 
 Circle::Circle(double x, double y, double r, Composite* owner) : Sprite(x, y, owner), radius(r) {
@@ -13,6 +14,7 @@ Circle::Circle(Composite* owner) : Circle(0, 0, 0, owner) {}
 void Circle::init(double x, double y, double r, bool repaintP) { reset(x, y, r, repaintP); }
 
 void Circle::reset(double x, double y, double r, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose = Pose(x, y);
     radius = r;
     if (repaintP) show();

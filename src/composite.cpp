@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "canvas_internal.h"
+
 Composite::Composite(double x, double y, Composite* owner) : Sprite(x, y, owner) {}
 
 Composite::~Composite() {
@@ -14,6 +16,7 @@ Composite::~Composite() {
 
 void Composite::addPart(Sprite* p) {
     if (!p) return;
+    canvas::detail::flushBeforeChange();
     // A composite drawn inside itself would paint forever.
     for (Composite* c = this; c; c = c->owner_)
         if (c == p) return;
@@ -24,6 +27,7 @@ void Composite::addPart(Sprite* p) {
 }
 
 void Composite::removePart(Sprite* p) {
+    canvas::detail::flushBeforeChange();
     parts.erase(std::remove(parts.begin(), parts.end(), p), parts.end());
     if (p && p->owner_ == this) p->owner_ = nullptr;
 }

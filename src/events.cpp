@@ -21,8 +21,10 @@ namespace {
 // How long a waiting loop sleeps when a poll found nothing; input wakes it earlier.
 constexpr int kIdleWaitMs = 20;
 
-// One poll: at most one event of each kind. event.type ends as the last kind found.
+// One poll: at most one event of each kind. event.type ends as the last kind found. The
+// user looks at the window while the program polls, so an owed frame is composed first.
 bool poll(XEvent& event) {
+    flush();
     ButtonPress = 0;
     ButtonRelease = 0;
     MotionNotify = 0;

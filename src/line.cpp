@@ -2,6 +2,7 @@
 #include "line.h"
 
 #include "canvas.h"
+#include "canvas_internal.h"
 #include "shape_util.h"
 
 Line::Line(double x1, double y1, double x2, double y2, Composite* owner)
@@ -23,6 +24,7 @@ void Line::reset(double x1, double y1, double x2, double y2) {
 
 void Line::setThickness(double t) {
     if (!(t > 0)) return;
+    canvas::detail::flushBeforeChange();
     thickness = t;
     paint(nullptr);
 }
@@ -38,7 +40,10 @@ Position Line::getEnd(Pose* p) const {
 void Line::paint(Pose* p) {
     if (!visible) return;
     XPoint ends[2];
-    shape_util::placement(pose, p).compute_res_vertex(ends, vertex, 2);
+    if (p)
+        Pose(*p, pose).compute_res_vertex(ends, vertex, 2);
+    else
+        pose.compute_res_vertex(ends, vertex, 2);  // no copy: a plot paints millions
     // The pen width does not follow the pose's scale.
     int w = shape_util::truncClamp(thickness, 0, 1 << 16);
     canvas::drawLine(ends[0], ends[1], color, static_cast<unsigned>(w));

@@ -1,6 +1,6 @@
 // Drawing primitives: integer pixel geometry to surface calls on the current page. While a
-// frame is painted the calls are recorded instead, so the canvas can redraw only what
-// changed (see canvas.cpp); replaying a record makes the same surface calls.
+// frame is painted the calls are recorded instead, so the compositor can redraw only what
+// changed; replaying a record makes the same surface calls.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,36 +11,30 @@
 
 #include "canvas.h"
 #include "canvas_internal.h"
+#include "draw_list.h"
 #include "platform/graphics.h"
 
 namespace canvas {
 namespace {
-
-// The surface's limits: pens are 1 to 8192 pixels, radii at most 2^24.
-constexpr int64_t kMaxPen = 8192;
-constexpr int64_t kMaxRadius = int64_t(1) << 24;
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
 
 detail::DrawList* recordingList = nullptr;
 
 // Selects the current drawing page; false when there is no window to draw on.
 bool selectPage() {
     if (!detail::windowOpen()) return false;
-    setactivepage(detail::currentPage());
+    setactivepage(detail::curr_d);
     return true;
 }
 
 bool recording() {
-    return recordingList && detail::windowOpen() &&
-           detail::currentPage() == detail::kCompositionPage;
+    return recordingList && detail::windowOpen() && detail::curr_d == detail::screenTmp;
 }
 
 int clampToInt(unsigned v) {
     return v > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(v);
 }
 
-int64_t penOf(int width) { return std::clamp<int64_t>(width, 1, kMaxPen); }
+int64_t penOf(int width) { return std::clamp<int64_t>(width, 1, getmaxthickness()); }
 
 // Truncation toward zero into the pixel range; NaN gives 0.
 short truncPixel(double v) {
@@ -78,14 +72,16 @@ detail::Box boxFor(const detail::DrawList& list, const detail::DrawOp& op) {
         case DrawOp::kCircle: {
             const int64_t r = op.fill ? op.c / 2 : op.c;
             if (r < 0) return detail::Box{};
-            const int64_t ext = std::min(r, kMaxRadius) + penOf(op.fill ? op.c : op.width) + 2;
+            const int64_t ext =
+                std::min<int64_t>(r, getmaxradius()) + penOf(op.fill ? op.c : op.width) + 2;
             return around(op.a, op.b, ext, ext);
         }
         case DrawOp::kEllipse: {
             const int64_t rx = op.c / 2, ry = op.d / 2;
             if (rx < 0 || ry < 0) return detail::Box{};
             const int64_t t = penOf(op.width) + 2;
-            return around(op.a, op.b, std::min(rx, kMaxRadius) + t, std::min(ry, kMaxRadius) + t);
+            const int64_t maxRadius = getmaxradius();
+            return around(op.a, op.b, std::min(rx, maxRadius) + t, std::min(ry, maxRadius) + t);
         }
         case DrawOp::kPolygon: {
             if (op.count == 0) return detail::Box{};
@@ -101,22 +97,24 @@ detail::Box boxFor(const detail::DrawList& list, const detail::DrawOp& op) {
             return boxOf(x0 - t, y0 - t, x1 + t, y1 + t);
         }
         case DrawOp::kText:
-            if (op.count == 0) return detail::Box{};
-            return boxOf(op.a, op.b, int64_t(op.a) + int64_t(op.count) * kGlyphWidth - 1,
-                         int64_t(op.b) + kGlyphHeight - 1);
+            // c and d: the text's width and height as the surface gave them.
+            if (op.c <= 0 || op.d <= 0) return detail::Box{};
+            return boxOf(op.a, op.b, int64_t(op.a) + op.c - 1, int64_t(op.b) + op.d - 1);
     }
     return detail::Box{};
+}
+
+void lineCalls(Color color, int width, int x1, int y1, int x2, int y2) {
+    setcolor(color);
+    setlinestyle(SOLID_LINE, 1, width);
+    line(x1, y1, x2, y2);
 }
 
 // The surface calls of one primitive; the page is already selected.
 void draw(const detail::DrawList& list, const detail::DrawOp& op) {
     using detail::DrawOp;
     switch (op.kind) {
-        case DrawOp::kLine:
-            setcolor(op.color);
-            setlinestyle(SOLID_LINE, 1, op.width);
-            line(op.a, op.b, op.c, op.d);
-            break;
+        case DrawOp::kLine: lineCalls(op.color, op.width, op.a, op.b, op.c, op.d); break;
         case DrawOp::kPoint:
             setcolor(op.color);
             putpixel(op.a, op.b, op.color);
@@ -168,13 +166,15 @@ detail::DrawList& scratch() {
     return *list;
 }
 
-// Records op (its pool data already appended to list) or draws it at once.
+// Records op (its pool data already appended to list) or draws it at once. Drawn straight
+// onto the shown page, it lands on the frame owed so far, which is composed first.
 void submit(detail::DrawList& list, detail::DrawOp op) {
     if (recording()) {
         op.box = boxFor(list, op);
         list.ops.push_back(op);
         return;
     }
+    if (detail::curr_d == detail::screen_number) flush();
     if (!selectPage()) return;
     draw(list, op);
 }
@@ -195,6 +195,10 @@ void submitText(int x, int y, const char* text, Color clr) {
     op.a = x;
     op.b = y;
     const size_t n = std::strlen(text);
+    if (recording()) {
+        op.c = textwidth(text);
+        op.d = textheight(text);
+    }
     op.extra = static_cast<unsigned>(list.text.size());
     op.count = static_cast<unsigned>(n);
     list.text.append(text, n);
@@ -228,6 +232,14 @@ bool sameOp(const DrawList& la, const DrawOp& a, const DrawList& lb, const DrawO
 
 void drawLine(XPoint start, XPoint end, Color line_color, unsigned line_width) {
     if (!detail::windowOpen()) return;
+    if (!recording()) {
+        // What submit does for a call drawn at once, without the record: a plot imprints
+        // millions of lines.
+        if (detail::curr_d == detail::screen_number) flush();
+        setactivepage(detail::curr_d);
+        lineCalls(line_color, clampToInt(line_width), start.x, start.y, end.x, end.y);
+        return;
+    }
     detail::DrawOp op;
     op.kind = detail::DrawOp::kLine;
     op.color = line_color;

@@ -11,7 +11,9 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-}
+// Looked up once: every sprite starts black.
+const Color kBlack = COLOR(0, 0, 0);
+}  // namespace
 
 float Sprite::max_z_index = 0;
 
@@ -33,6 +35,7 @@ Sprite::Sprite(const Sprite& other)
 Sprite& Sprite::operator=(const Sprite& other) {
     if (this == &other) return *this;
     hide();
+    canvas::detail::flushBeforeChange();
     // The registry is sorted by z-index, so an entry cannot change its key in place.
     bool registered = canvas::detail::unregisterAll(this);
     z_index = other.z_index;
@@ -54,7 +57,7 @@ Sprite::~Sprite() {
 
 void Sprite::init(Composite* owner) {
     visible = true;
-    color = COLOR(0, 0, 0);
+    color = kBlack;
     fill = false;
     penIsDown = false;
     max_z_index += 1;
@@ -71,19 +74,25 @@ void Sprite::reset(double dx, double dy, Composite* /*owner*/) {
 }
 
 Sprite& Sprite::setColor(Color c, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     color = c;
     if (repaintP) canvas::repaint();
     return *this;
 }
 
 void Sprite::setFill(bool v, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     fill = v;
     if (repaintP) canvas::repaint();
 }
 
 void Sprite::imprint(bool repaintP) {
-    canvas::c_imprint(this);
-    if (repaintP) canvas::repaint();
+    if (!repaintP) {
+        canvas::c_imprint(this);
+        return;
+    }
+    canvas::detail::imprintOnBackground(this);
+    canvas::repaint();
 }
 
 void Sprite::forward(double distance) {
@@ -112,6 +121,7 @@ void Sprite::hide() {
 }
 
 void Sprite::rotate(double angle, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose = Pose(pose, Pose(angle));
     if (repaintP) canvas::repaint();
 }
@@ -130,16 +140,19 @@ void Sprite::face(double x, double y, bool repaintP) {
 }
 
 void Sprite::setScale(double factor, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose.setScale(factor);
     if (repaintP) canvas::repaint();
 }
 
 void Sprite::scale(double factor, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     pose = Pose(pose, Pose(factor, true));
     if (repaintP) canvas::repaint();
 }
 
 void Sprite::move(double xshift, double yshift, bool repaintP) {
+    if (!repaintP) canvas::detail::flushBeforeChange();
     Position oldorigin = pose.getOrigin();
     pose = Pose(Pose(xshift, yshift), pose);
     if (penIsDown) {

@@ -1,19 +1,32 @@
 // The fast repaint against the straightforward one: whole-program scripts run twice, once on
 // each path, and every frame the user gets to see must match pixel for pixel. The frames are
-// the shown page at the start of every pause, when the program waits for a press and none is
-// left, and after the program has ended.
+// the shown page at the start of every pause, whenever the program waits for a console line,
+// when it waits for a press and none is left, and after the program has ended. The fast
+// path composes lazily, so these frames are read from the page as it is (a read through
+// headless::pixel would compose first and hide a frame the canvas failed to compose); only
+// the last one is read as a saved picture is, which composes what is owed. In the fast runs
+// of long plots a thread stands in for the window, due to present every 200 microseconds, so
+// frames are also composed at arbitrary repaints in between.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "backend.h"
 #include "canvas.h"
 #include "console_redirect.h"
+#include "graphics.h"
 #include "headless.h"
 #include "menu.h"
 
@@ -33,13 +46,73 @@ struct PressesExhausted {};
 
 using Frame = std::vector<uint32_t>;
 
+// The shown page as it is, without composing anything owed.
 Frame capture() {
+    const surface::Page& page = surface::page(surface::kShownPage);
+    Frame f(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            f[static_cast<size_t>(y) * kW + x] =
+                page.pixels[static_cast<size_t>(y) * page.width + x];
+    return f;
+}
+
+// The shown page as a saved picture reads it: whatever is owed is composed first.
+Frame captureAsSaved() {
     Frame f(static_cast<size_t>(kW) * kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             f[static_cast<size_t>(y) * kW + x] = static_cast<uint32_t>(headless::pixel(0, x, y));
     return f;
 }
+
+// Console input handed over one line at a time; before each line (when the program would
+// block on the console) the callback runs.
+class LineByLine : public std::streambuf {
+public:
+    LineByLine(const std::string& text, std::function<void()> beforeLine)
+        : text_(text), beforeLine_(std::move(beforeLine)) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        beforeLine_();
+        if (next_ >= text_.size()) return traits_type::eof();
+        const size_t end = std::min(text_.find('\n', next_), text_.size() - 1) + 1;
+        char* base = &text_[next_];
+        setg(base, base, base + (end - next_));
+        next_ = end;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    size_t next_ = 0;
+    std::function<void()> beforeLine_;
+};
+
+// Stands in for the window's thread: due to present every 200 microseconds.
+class PresentingWindow {
+public:
+    PresentingWindow()
+        : thread_([this] {
+              while (!stop_) {
+                  presentdue().store(true);
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              }
+          }) {}
+    ~PresentingWindow() {
+        stop_ = true;
+        thread_.join();
+        presentdue().store(false);
+    }
+    PresentingWindow(const PresentingWindow&) = delete;
+    PresentingWindow& operator=(const PresentingWindow&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 // A whole-program run: presses, console input, and the pauses it must make (which shows
 // the script really reached the plots and boxes it is meant to cover).
@@ -48,12 +121,14 @@ struct Script {
     std::vector<Press> presses;
     std::string input;
     std::vector<int> pauses;
+    bool presenting = false;  // the fast run has a window due to present every 200 microseconds
 
     Script& then(const Script& next) {
         presses.insert(presses.end(), next.presses.begin(), next.presses.end());
         input += next.input;
         pauses.insert(pauses.end(), next.pauses.begin(), next.pauses.end());
         name += ", " + next.name;
+        presenting = presenting || next.presenting;
         return *this;
     }
 };
@@ -75,6 +150,7 @@ Script exitPress() { return {"EXIT", {kExit}, "", {}}; }
 struct Recording {
     std::vector<int> pauses;
     std::vector<Frame> frames;
+    int consoleReads = 0;
     std::string transcript;
     int status = -1;
 };
@@ -93,15 +169,23 @@ Recording record(const Script& s, bool reference) {
         r.frames.push_back(capture());
     });
     {
-        ConsoleRedirect console(s.input);
+        ConsoleRedirect console("");
+        LineByLine lines(s.input, [&r] {
+            ++r.consoleReads;
+            r.frames.push_back(capture());
+        });
+        std::cin.rdbuf(&lines);
+        std::unique_ptr<PresentingWindow> window;
+        if (s.presenting && !reference) window = std::make_unique<PresentingWindow>();
         try {
             r.status = plotgraphMain();
         } catch (const PressesExhausted&) {
             r.status = 3;
         }
+        window.reset();
         r.transcript = console.transcript();
     }
-    r.frames.push_back(capture());  // what stays shown once the program has ended
+    r.frames.push_back(captureAsSaved());  // what stays shown once the program has ended
     canvas::closeCanvas();
     headless::reset();
     canvas::setReferenceRepaint(false);
@@ -138,6 +222,7 @@ void expectIdenticalFrames(const Script& s, int endStatus) {
     EXPECT_EQ(fast.pauses, ref.pauses);
     EXPECT_EQ(fast.status, ref.status);
     EXPECT_EQ(fast.transcript, ref.transcript);
+    EXPECT_EQ(fast.consoleReads, ref.consoleReads);
     ASSERT_EQ(fast.frames.size(), ref.frames.size());
     for (size_t k = 0; k < ref.frames.size(); ++k)
         EXPECT_EQ(difference(ref.frames[k], fast.frames[k]), "") << "frame " << k + 1;
@@ -190,6 +275,21 @@ TEST_F(IdenticalFrames, DerivativePlotsThenExit) {
     Script s = plot(kPlotDerivative, "x*x", -1, 0);
     s.then(plot(kPlotDerivative, "sin(x)", 0, 1)).then(exitPress());
     expectIdenticalFrames(s, 0);
+}
+
+// Four hundred segments (1,600 repaints) between two frames, with the window due to present
+// at arbitrary repaints of the fast run; one test per mode, so that they run side by side.
+// Longer ones cost the step-by-step reference minutes under the sanitizers.
+TEST_F(IdenticalFrames, LongFunctionPlotWhileTheWindowPresents) {
+    Script s = plotFunction("sin(x)", -2, 2);
+    s.presenting = true;
+    expectIdenticalFrames(s, 3);
+}
+
+TEST_F(IdenticalFrames, LongDerivativePlotWhileTheWindowPresents) {
+    Script s = plot(kPlotDerivative, "x*sin(x)", -2, 2);
+    s.presenting = true;
+    expectIdenticalFrames(s, 3);
 }
 
 TEST_F(IdenticalFrames, BoxesOverAPlot) {

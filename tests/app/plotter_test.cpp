@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app_runner.h"
 #include "evaluator.h"
+#include "plot_layout.h"
 
 namespace {
 
@@ -388,6 +391,53 @@ TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
     EXPECT_TRUE(transcript().empty());
     EXPECT_TRUE(delays.empty());
     EXPECT_EQ(last.pressesLeft, 1u);
+}
+
+// Past the samples the first pass keeps, the drawing pass evaluates them again: the extremes
+// and the picture are those of keeping every sample, in both modes. Each picture is drawn on
+// a fresh canvas.
+TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
+    struct Mode {
+        const char* name;
+        bool derivative;
+    } modes[] = {{"function", false}, {"derivative", true}};
+    std::strcpy(fun, "x*sin(x)");
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        Frame keepAll;
+        PlotSamples first;
+        for (std::size_t keep :
+             {std::numeric_limits<std::size_t>::max(), std::size_t(0), std::size_t(250)}) {
+            SCOPED_TRACE(::testing::Message() << "keeping " << keep);
+            PlotSamples p;
+            p.a = -3;
+            p.b = 3;
+            p.count = 601;
+            p.derivativeMode = m.derivative;
+            bool sampled = false;
+            App app;
+            const Outcome o = app.runPart({}, "", [&] {
+                sampled = samplePlot(p, keep);
+                if (sampled) drawPlot(p);
+            });
+            ASSERT_TRUE(sampled);
+            EXPECT_EQ(o.transcript, "");
+            ASSERT_EQ(o.pauses.size(), 1u);
+            ASSERT_EQ(o.pauses[0].ms, kPlotPause);
+            const Frame& plot = o.pauses[0].shown;
+            EXPECT_EQ(p.kept.size(), std::min<std::size_t>(keep, 601));
+            if (keepAll.px.empty()) {
+                keepAll = plot;
+                first = p;
+            }
+            EXPECT_EQ(p.maxindex, first.maxindex);
+            EXPECT_EQ(p.minindex, first.minindex);
+            EXPECT_EQ(p.ymax, first.ymax);
+            EXPECT_EQ(p.ymin, first.ymin);
+            EXPECT_TRUE(plot.any(kRed, 0, 0, kW - 1, kH - 1));
+            EXPECT_TRUE(plot.px == keepAll.px);
+        }
+    }
 }
 
 TEST_F(PlotterTest, AllZeroSamplesDrawOnTheAxis) {

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Generous: a run takes well under a second; the timeout only keeps a fault from hanging.
+// Generous: a run takes well under a second, the widest plots some seconds; the timeout only
+// keeps a fault from hanging.
 constexpr int kTimeoutSeconds = 120;
 // 10,000 menu round trips: about 10 s in an optimised build, minutes under the sanitizers.
 constexpr int kLongRunTimeoutSeconds = 800;
@@ -40,6 +41,7 @@ const char* const kMenu = "600,200";
 const char* const kIntegrator = "600,200";
 const char* const kPlotter = "600,100";
 const char* const kPlotFunction = "600,200";
+const char* const kPlotDerivative = "600,400";
 const char* const kCalculator = "600,500";
 const char* const kOk = "600,320";
 const char* const kExit = "600,400";
@@ -509,6 +511,22 @@ TEST_F(Driver, PlotgraphRefusesAWindowScaleItCannotUse) {
     EXPECT_EQ(fromEnvironment.err, notANumber("nine"));
 }
 #endif
+
+// The widest interval, in both modes, in flat memory: its samples alone would take 80 MB.
+TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory says nothing of the program's own";
+#endif
+    for (const char* mode : {kPlotFunction, kPlotDerivative}) {
+        SCOPED_TRACE(mode);
+        const std::string presses = std::string(kMenu) + " " + kPlotter + " " + mode + " " + kOk;
+        Result r =
+            runDirect({"--clicks", presses}, [](int fd) { writeAll(fd, "sin(x)\n0\n100000\n"); });
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.out.find("YOUR GRAPH IS BEIING PLOTTED"), std::string::npos) << r.out;
+        EXPECT_LT(r.peakKb, 64 * 1024);
+    }
+}
 
 TEST_F(Driver, HelpDescribesTheOptions) {
     Result r = run("--help", "");

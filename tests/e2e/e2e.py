@@ -7,7 +7,7 @@ for them, and both the console transcript and screenshots checked.
            [--keep DIR]
 
 Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
-scaled.
+scaled, long-plot.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -708,6 +708,58 @@ def scenario_scaled(s, headless):
     print("ok: GO BACK and EXIT pressed in the resized window, status 0")
 
 
+LONG_PLOT_LINES = ["sin(x)", "0", "100000"]
+# sin over [0, 100000] fills x from 600 to 1190 with red from top to bottom, left to right.
+LONG_PLOT_LEFT = (600, 10, 700, 590)
+LONG_PLOT_RIGHT = (1100, 10, 1190, 590)
+
+
+def long_plot_partly_drawn(shot):
+    return count(shot, LONG_PLOT_LEFT, RED) >= 1000 and count(shot, LONG_PLOT_RIGHT, RED) == 0
+
+
+def long_plot_done(shot):
+    return count(shot, LONG_PLOT_RIGHT, RED) >= 1000
+
+
+def red_pixels(shot):
+    wanted = bytes(RED)
+    return {at for at in range(0, len(shot.rgb), 3) if shot.rgb[at:at + 3] == wanted}
+
+
+def scenario_long_plot(s, headless):
+    """The widest interval: ten million segments. The window shows the curve growing while
+    the plot runs (a screenshot shows part of it, and that part lies on the finished curve),
+    then the finished plot, pixel for pixel the headless program's."""
+    reference = HeadlessPlot(headless, "\n".join(LONG_PLOT_LINES) + "\n", PLOT_CLICKS) \
+        if headless else None
+    try:
+        start_plot(s, LONG_PLOT_LINES)
+        partial = s.wait_for_screen(long_plot_partly_drawn, "partly drawn curve", PLOT_SECONDS)
+        print("ok: %d red pixels on the left and none on the right during the plot"
+              % count(partial, LONG_PLOT_LEFT, RED))
+        done = s.wait_for_screen(long_plot_done, "finished curve", PLOT_SECONDS)
+        if reference:
+            frame = reference.frame()
+            s.wait_for_screen(lambda shot: shot.rgb == frame.rgb,
+                              "plotgraph-headless's frame of the plot", SCREEN_SECONDS)
+            done = frame
+            print("ok: the finished plot equals plotgraph-headless's frame")
+        else:
+            s.stays(long_plot_done, "finished curve")
+        # The markers, drawn last, may cover some of the curve.
+        kept = {bytes(RED), bytes(BLUE), bytes(GREEN)}
+        lost = [at for at in red_pixels(partial) if done.rgb[at:at + 3] not in kept]
+        expect(not lost, "%d red pixels of the partly drawn curve are not on the finished "
+               "one; screenshot saved as %s" % (len(lost), s.save(partial, "partly drawn curve")))
+        print("ok: the partly drawn curve lies on the finished one")
+    finally:
+        if reference:
+            reference.close()
+    close_window(s, "during the plot's pause")
+    s.finish()
+
+
 SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
@@ -716,6 +768,7 @@ SCENARIOS = {
     "press-during-error-box": scenario_press_during_error_box,
     "repaint": scenario_repaint,
     "scaled": scenario_scaled,
+    "long-plot": scenario_long_plot,
 }
 # Scenarios that need more than the defaults: the program's arguments, the screen's size and
 # the window's size.

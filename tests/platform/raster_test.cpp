@@ -66,6 +66,24 @@ TEST_F(SurfaceTest, LinesMatchTheStampedPenRule) {
     }
 }
 
+// Short lines (curve segments, ticks) take a path of their own when their pens lie inside
+// the page; inside, across the edges and at the length where the general walk takes over.
+TEST_F(SurfaceTest, ShortLinesMatchTheStampedPenRule) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> at(-10, 209), step(-66, 66), thick(1, 6);
+    for (int k = 0; k < 600; ++k) {
+        const int x1 = at(rng), y1 = at(rng) / 2;
+        const int x2 = x1 + step(rng) / (k % 3 + 1), y2 = y1 + step(rng) / (k % 2 + 1);
+        const int t = thick(rng);
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") t=" << t);
+        cleardevice();
+        setlinestyle(SOLID_LINE, 1, t);
+        line(x1, y1, x2, y2);
+        ASSERT_EQ(inked(), stampedLine(x1, y1, x2, y2, t, kW, kH));
+    }
+}
+
 TEST_F(SurfaceTest, HugeCoordinatesAreClippedNotWalked) {
     setlinestyle(SOLID_LINE, 1, 2);
     line(-30000, 5, 30000, 5);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backend.h"
 #include "canvas.h"
 #include "graphics.h"
 #include "headless.h"
@@ -37,7 +38,13 @@ protected:
     }
 
 public:
+    // The shown page as a saved picture reads it: what the canvas owes is composed first.
     static unsigned long shown(int x, int y) { return headless::pixel(0, x, y); }
+    // The shown page as it is, frame owed or not.
+    static unsigned long shownAsItIs(int x, int y) {
+        const surface::Page& p = surface::page(surface::kShownPage);
+        return p.pixels[static_cast<size_t>(y) * p.width + x];
+    }
 
     // Pixels of a page in the rectangle [x0, x1] x [y0, y1], row by row.
     static std::vector<unsigned long> snapshot(int page, int x0, int y0, int x1, int y1) {
@@ -57,10 +64,26 @@ public:
     }
 };
 
-// Counts the canvas's calls of paint: one per repaint while registered and visible or not.
+// Counts the canvas's calls of paint while registered, visible or not: one per frame the
+// canvas composes. Frames are composed lazily, so count() first has the canvas compose what
+// it owes: under the reference repaint that is one per repaint request, otherwise one for
+// any number of requests since the last frame and none without a request.
 class CountingSprite : public Sprite {
 public:
     using Sprite::Sprite;
     void paint(Pose*) override { ++paints; }
+    int count() {
+        canvas::flush();
+        return paints;
+    }
     int paints = 0;
+};
+
+// Switches the reference repaint on for a scope.
+class ReferenceRepaint {
+public:
+    explicit ReferenceRepaint(bool on) { canvas::setReferenceRepaint(on); }
+    ~ReferenceRepaint() { canvas::setReferenceRepaint(false); }
+    ReferenceRepaint(const ReferenceRepaint&) = delete;
+    ReferenceRepaint& operator=(const ReferenceRepaint&) = delete;
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -63,18 +66,23 @@ TEST_F(CanvasRepaint, EqualZIndexKeepsInsertionOrder) {
 }
 
 TEST_F(CanvasRepaint, SetZIndexResortsWithOneRepaint) {
-    Rectangle low(100, 100, 60, 60);
-    low.setColor(COLOR("red"));
-    low.setFill(true);
-    Rectangle high(100, 100, 60, 60);
-    high.setColor(COLOR("blue"));
-    high.setFill(true);
-    CountingSprite counter;
-    int before = counter.paints;
-    low.setZIndex(high.getZIndex() + 1);
-    EXPECT_EQ(counter.paints - before, 1);
-    EXPECT_EQ(shown(100, 100), kRed);
-    EXPECT_FLOAT_EQ(low.getZIndex(), high.getZIndex() + 1);
+    for (bool reference : {true, false}) {
+        SCOPED_TRACE(reference ? "reference repaint" : "lazy repaint");
+        ReferenceRepaint mode(reference);
+        restart();
+        Rectangle low(100, 100, 60, 60);
+        low.setColor(COLOR("red"));
+        low.setFill(true);
+        Rectangle high(100, 100, 60, 60);
+        high.setColor(COLOR("blue"));
+        high.setFill(true);
+        CountingSprite counter;
+        int before = counter.count();
+        low.setZIndex(high.getZIndex() + 1);
+        EXPECT_EQ(counter.count() - before, 1);
+        EXPECT_EQ(shown(100, 100), kRed);
+        EXPECT_FLOAT_EQ(low.getZIndex(), high.getZIndex() + 1);
+    }
 }
 
 TEST_F(CanvasRepaint, HideShowAndDestroyChangeTheNextFrame) {
@@ -90,52 +98,128 @@ TEST_F(CanvasRepaint, HideShowAndDestroyChangeTheNextFrame) {
 }
 
 TEST_F(CanvasRepaint, FrameFoldsChangesIntoOneRepaint) {
-    CountingSprite counter;
-    Rectangle a(100, 100, 40, 40);
-    a.setFill(true);
-    Rectangle b(300, 100, 40, 40);
-    b.setFill(true);
-    b.hide();
-    int before = counter.paints;
+    for (bool reference : {true, false}) {
+        SCOPED_TRACE(reference ? "reference repaint" : "lazy repaint");
+        ReferenceRepaint mode(reference);
+        restart();
+        CountingSprite counter;
+        Rectangle a(100, 100, 40, 40);
+        a.setFill(true);
+        Rectangle b(300, 100, 40, 40);
+        b.setFill(true);
+        b.hide();
+        int before = counter.count();
 
-    canvas::beginFrame();
-    a.hide();
-    b.show();
-    a.move(0, 50);
-    Circle c(200, 200, 10);
-    EXPECT_EQ(counter.paints, before);
-    EXPECT_EQ(shown(100, 100), kBlack);  // nothing reaches the screen yet
-    EXPECT_EQ(shown(300, 100), kWhite);
-    canvas::endFrame();
+        canvas::beginFrame();
+        a.hide();
+        b.show();
+        a.move(0, 50);
+        Circle c(200, 200, 10);
+        EXPECT_EQ(counter.count(), before);
+        EXPECT_EQ(shown(100, 100), kBlack);  // nothing reaches the screen yet
+        EXPECT_EQ(shown(300, 100), kWhite);
+        canvas::endFrame();
 
-    EXPECT_EQ(counter.paints - before, 1);
-    EXPECT_EQ(shown(100, 100), kWhite);
-    EXPECT_EQ(shown(300, 100), kBlack);
+        EXPECT_EQ(counter.count() - before, 1);
+        EXPECT_EQ(shown(100, 100), kWhite);
+        EXPECT_EQ(shown(300, 100), kBlack);
 
-    // Without a frame, endFrame is a plain repaint.
-    canvas::endFrame();
-    EXPECT_EQ(counter.paints - before, 2);
+        // Without a frame, endFrame is a plain repaint.
+        canvas::endFrame();
+        EXPECT_EQ(counter.count() - before, 2);
+    }
 }
 
 TEST_F(CanvasRepaint, SetZIndexEndsTheCallersFrame) {
     CountingSprite counter;
     canvas::beginFrame();
     counter.setZIndex(7);
-    int after = counter.paints;
+    int after = counter.count();
     counter.show();  // repaints: the frame is over
-    EXPECT_EQ(counter.paints, after + 1);
+    EXPECT_EQ(counter.count(), after + 1);
 }
 
 TEST_F(CanvasRepaint, RemoveSpriteAlwaysRepaints) {
     CountingSprite counter;
-    int before = counter.paints;
+    int before = counter.count();
     canvas::removeSprite(nullptr);
+    EXPECT_EQ(counter.count(), before + 1);
     Sprite unregistered;
     canvas::removeSprite(&unregistered);  // now unregistered
-    int base = counter.paints;
+    int base = counter.count();
     canvas::removeSprite(&unregistered);
-    EXPECT_EQ(counter.paints, base + 1);
+    EXPECT_EQ(counter.count(), base + 1);
     EXPECT_EQ(base - before, 2);
+}
+
+// A repaint only marks the shown page stale; the frame is composed at the first point where
+// someone can see it, and it is the frame the repaint asked for.
+TEST_F(CanvasRepaint, FramesAreComposedWhenTheyCanBeSeen) {
+    struct Point {
+        const char* what;
+        std::function<void()> see;
+    } points[] = {
+        {"wait", [] { canvas::wait(0); }},
+        {"poll",
+         [] {
+             XEvent e{};
+             canvas::checkEvent(e);
+         }},
+        {"wait for a press",
+         [] {
+             headless::setScriptedPresses({{5, 5}});
+             canvas::getClick();
+         }},
+        {"page read", [] { headless::pixel(2, 0, 0); }},
+        {"flush", [] { canvas::flush(); }},
+        {"drawing on the shown page",
+         [] {
+             canvas::drawPoint(XPoint{1, 1}, kBlack);
+         }},
+        {"window due to present, then a repaint",
+         [] {
+             presentdue().store(true);
+             canvas::repaint();
+         }},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.what);
+        restart();
+        Rectangle r(100, 100, 40, 40);
+        r.setFill(true);
+        canvas::flush();
+        EXPECT_EQ(shownAsItIs(100, 100), kBlack);
+        r.setColor(COLOR("red"));
+        EXPECT_EQ(shownAsItIs(100, 100), kBlack);  // owed, not yet composed
+        p.see();
+        EXPECT_EQ(shownAsItIs(100, 100), kRed);
+        EXPECT_FALSE(presentdue().load());
+    }
+}
+
+// A sprite registered without a repaint is not in the frame owed by earlier repaints, nor
+// drawn by a frame composed before the next repaint, on either path.
+TEST_F(CanvasRepaint, RegistrationWithoutARepaintWaitsForTheNextOne) {
+    class Dot : public Sprite {
+    public:
+        void paint(Pose*) override { canvas::drawPoint(XPoint{50, 50}, kBlue); }
+    };
+    for (bool reference : {true, false}) {
+        SCOPED_TRACE(reference ? "reference repaint" : "lazy repaint");
+        ReferenceRepaint mode(reference);
+        restart();
+        Rectangle r(100, 100, 40, 40);
+        r.setFill(true);  // owed
+        Dot dot;          // registers, no repaint
+        EXPECT_EQ(shown(100, 100), kBlack);
+        EXPECT_EQ(shown(50, 50), kWhite);
+        r.setColor(COLOR("red"), false);  // no repaint either: the frame stays as it was
+        EXPECT_EQ(shown(100, 100), kBlack);
+        EXPECT_EQ(shown(50, 50), kWhite);
+        canvas::repaint();
+        EXPECT_EQ(shown(100, 100), kRed);
+        EXPECT_EQ(shown(50, 50), kBlue);
+    }
 }
 
 TEST_F(CanvasRepaint, ImprintOutlivesTheSprite) {
@@ -287,6 +371,24 @@ void expectFatal(void (*action)()) {
         },
         ::testing::ExitedWithCode(1),
         "You must first call initCanvas before using any graphics features\\.\ndelay 5000\n");
+}
+
+// A handler registered before the canvas runs after the canvas's own at exit: it reads the
+// shown page as the browser's last present does, and finds the frame the repaint asked for.
+TEST(CanvasEnd, TheOwedFrameIsComposedWhenTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(
+                [] { std::fprintf(stderr, "shown %06lx\n", CanvasTest::shownAsItIs(100, 100)); });
+            canvas::initCanvas("end", 200, 200);
+            static Rectangle* r = nullptr;  // alive at exit, and reachable
+            r = new Rectangle(100, 100, 40, 40);
+            r->setColor(COLOR("red"));
+            r->setFill(true);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "shown ff0000\n");
 }
 
 TEST(CanvasFatal, RepaintBeforeInitCanvas) {

@@ -1,5 +1,8 @@
 // Repaints that recompose only what changed must give the same shown page, after every
-// single step, as repaints that copy the whole background and paint every sprite.
+// single step, as repaints that copy the whole background and paint every sprite. The fast
+// path composes lazily: the page is read as a saved picture is, which composes what is owed,
+// and before a third of the steps the window is due to present, so frames are also composed
+// at repaints in the middle of a step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,6 +50,7 @@ std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int ca
     canvas::setReferenceRepaint(reference);
     canvas::initCanvas("compare", canvasW, canvasH);
     std::mt19937 rng(seed);
+    std::mt19937 windowRng(seed + 1000);  // apart, so both modes make the same calls
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto coord = [&](int side) { return double(uniform(-30, side + 30)); };
     const Color colours[] = {COLOR(255, 0, 0),   COLOR(0, 128, 0), COLOR(0, 0, 255),
@@ -64,6 +68,7 @@ std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int ca
     };
     bool inFrame = false;
     for (int step = 0; step < steps; ++step) {
+        if (!reference && windowRng() % 3 == 0) presentdue().store(true);
         const int action = uniform(0, 15);
         Sprite* s = pick();
         switch (action) {
@@ -167,6 +172,7 @@ std::vector<uint64_t> runScript(unsigned seed, bool reference, int steps, int ca
     }
     sprites.clear();
     frames.push_back(fingerprint());
+    presentdue().store(false);
     canvas::closeCanvas();
     headless::reset();
     canvas::setReferenceRepaint(false);

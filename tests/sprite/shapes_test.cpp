@@ -89,14 +89,14 @@ TEST_F(ShapeTest, LineEndsAndOrigin) {
 TEST_F(ShapeTest, SetThicknessDrawsAtOnceAndIgnoresNonPositive) {
     Line l(50, 100, 350, 100);
     CountingSprite counter;
-    int before = counter.paints;
+    int before = counter.count();
     for (double t : {0.0, -3.0}) {
         l.setThickness(t);
         EXPECT_EQ(l.getThickness(), 2);
     }
     l.setThickness(3.9);
     EXPECT_EQ(l.getThickness(), 3.9);
-    EXPECT_EQ(counter.paints, before);  // no repaint
+    EXPECT_EQ(counter.count(), before);  // no repaint
     EXPECT_EQ(count(kBlack, 200, 90, 200, 110), 3);
     canvas::repaint();
     EXPECT_EQ(count(kBlack, 200, 90, 200, 110), 3);
@@ -107,6 +107,8 @@ TEST_F(ShapeTest, SetThicknessDrawsAtOnceAndIgnoresNonPositive) {
 
 // The same ellipse drawn straight on the surface, for comparison.
 std::vector<unsigned long> referenceEllipse(int x, int y, int r, bool filled) {
+    // Drawn past the canvas, so only once it has composed the frame it owes.
+    canvas::flush();
     setactivepage(0);
     setcolor(kBlack);
     setfillstyle(SOLID_FILL, kBlack);
@@ -159,6 +161,7 @@ TEST_F(ShapeTest, TextIsCentredEightPixelsAboveItsPoint) {
         t.rotate(1.0);  // text ignores rotation
         withText = snapshot(0, 200, 180, 399, 220);
     }
+    canvas::flush();  // drawn past the canvas, so only once it has composed what it owes
     setactivepage(0);
     setcolor(kBlack);
     outtextxy(300 - w / 2, 192, message.c_str());
@@ -168,9 +171,9 @@ TEST_F(ShapeTest, TextIsCentredEightPixelsAboveItsPoint) {
 TEST_F(ShapeTest, SetMessageRepaints) {
     Text t(200, 100, "A");
     CountingSprite counter;
-    int before = counter.paints;
+    int before = counter.count();
     t.setMessage("LONGER TEXT");
-    EXPECT_EQ(counter.paints, before + 1);
+    EXPECT_EQ(counter.count(), before + 1);
     EXPECT_EQ(t.getMessage(), "LONGER TEXT");
     int w = canvas::textWidth(t.getMessage());
     EXPECT_GT(count(kBlack, 200 - w / 2, 92, 200 - w / 2 + 7, 107), 0);

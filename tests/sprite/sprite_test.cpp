@@ -84,7 +84,7 @@ TEST_F(SpriteTest, FaceTurnsTowardsAPointOrASprite) {
 TEST_F(SpriteTest, FalseRepaintFlagsDoNotRepaint) {
     CountingSprite counter;
     Sprite s(100, 100);
-    int before = counter.paints;
+    int before = counter.count();
     s.face(0, 0, false);
     s.rotate(1, false);
     s.move(1, 1, false);
@@ -94,9 +94,9 @@ TEST_F(SpriteTest, FalseRepaintFlagsDoNotRepaint) {
     s.setColor(kRed, false);
     s.setFill(true, false);
     s.imprint(false);
-    EXPECT_EQ(counter.paints, before);
+    EXPECT_EQ(counter.count(), before);
     s.move(1, 1);
-    EXPECT_EQ(counter.paints, before + 1);
+    EXPECT_EQ(counter.count(), before + 1);
 }
 
 TEST_F(SpriteTest, PenDownMoveLeavesABlackTraceOfWidthTwo) {
@@ -104,9 +104,9 @@ TEST_F(SpriteTest, PenDownMoveLeavesABlackTraceOfWidthTwo) {
     c.setColor(COLOR("red"));
     c.penDown(true);
     CountingSprite counter;
-    int before = counter.paints;
+    int before = counter.count();
     c.move(100, 0, false);
-    EXPECT_GT(counter.paints, before);  // the temporary trace line repaints anyway
+    EXPECT_GT(counter.count(), before);  // the temporary trace line repaints anyway
     c.penUp(true);
     c.move(0, 100);
     // Trace from (100, 100) to (200, 100) on the background, black whatever the sprite's colour.
