@@ -26,9 +26,9 @@
 #include "backend.h"
 #include "canvas.h"
 #include "console_redirect.h"
+#include "frame.h"
 #include "graphics.h"
 #include "headless.h"
-#include "frame.h"
 #include "menu.h"
 #include "screen_constants.h"
 
