@@ -116,7 +116,7 @@ void Menu() {
 
 int plotgraphMain() {
     resetConsoleInput();
-    canvas::initCanvas("PLOT GRAPH", 1200, 600);
+    canvas::initCanvas("PLOT GRAPH", kWindowWidth, kWindowHeight);
     try {
         for (;;) {
             MainScreen screen;

@@ -5,6 +5,10 @@
 
 #include "widgets.h"
 
+// The "PLOT GRAPH" window, in pixels; every screen is laid out for it.
+inline constexpr int kWindowWidth = 1200;
+inline constexpr int kWindowHeight = 600;
+
 // Main screen.
 inline constexpr ButtonGeometry kMenuButton{600, 200, 300, 60};
 inline constexpr ButtonGeometry kExitButton{600, 400, 300, 60};

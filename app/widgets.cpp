@@ -11,8 +11,6 @@ namespace {
 // Every box is centred in the 1200 x 600 window.
 constexpr double kBoxX = 600;
 constexpr double kBoxY = 300;
-// The OK button of the console prompt box.
-constexpr ButtonGeometry kOk{kBoxX, 320, 100, 50};
 
 // Colour first, then fill, each shown at once: the order every filled box uses.
 bool colourFilled(Rectangle& r, const char* colour) {
@@ -74,15 +72,15 @@ void thankYouBox() {
 struct ConsolePromptBox::Parts {
     Rectangle console{kBoxX, kBoxY, 380, 150};
     Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
-    Rectangle ok{kOk.cx, kOk.cy, kOk.w, kOk.h};
+    Rectangle ok{kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h};
     // Members are made in declaration order: ok is styled before its label exists.
     bool okStyled = colourFilled(ok, "green");
-    Text okt{kOk.cx, kOk.cy, "OK"};
+    Text okt{kOkButton.cx, kOkButton.cy, "OK"};
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
     int okc = canvas::getClick();
-    while (!buttonHit(okc, kOk)) okc = canvas::getClick();
+    while (!buttonHit(okc, kOkButton)) okc = canvas::getClick();
     parts_->okt.hide();
     parts_->ok.hide();
     parts_->con.hide();

@@ -14,6 +14,9 @@ struct ButtonGeometry {
     double cx, cy, w, h;
 };
 
+// The green "OK" button of the console prompt box.
+inline constexpr ButtonGeometry kOkButton{600, 320, 100, 50};
+
 // Whether click code k (x * 65536 + y) lies strictly inside the button: a press on the
 // outline is no hit.
 bool buttonHit(int k, const ButtonGeometry& at);

@@ -4,17 +4,20 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <utility>
 #include <vector>
 
 #include "canvas.h"
 #include "headless.h"
 #include "menu.h"
+#include "screen_constants.h"
 
 namespace {
 
-const std::pair<int, int> kMenu{600, 200}, kExit{600, 400};
-const std::pair<int, int> kPlotter{600, 100}, kBack{1130, 560};
+using support::kBack;
+using support::kExit;
+using support::kMenu;
+using support::kPlotter;
+using support::Press;
 
 double threadSeconds() {
     timespec t{};
@@ -22,8 +25,8 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-std::vector<std::pair<int, int>> roundTrips(int count) {
-    std::vector<std::pair<int, int>> presses{kMenu};
+std::vector<Press> roundTrips(int count) {
+    std::vector<Press> presses{kMenu};
     for (int k = 0; k < count; ++k) {
         presses.push_back(kPlotter);
         presses.push_back(kBack);
@@ -36,7 +39,7 @@ std::vector<std::pair<int, int>> roundTrips(int count) {
 // Argument: the number of round trips in one run of the program.
 void BM_MenuRoundTrips(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const std::vector<std::pair<int, int>> presses = roundTrips(count);
+    const std::vector<Press> presses = roundTrips(count);
     double seconds = 0;
     for (auto _ : state) {
         headless::reset();

@@ -22,16 +22,17 @@
 #include "line.h"
 #include "plotter.h"
 #include "rectangle.h"
+#include "screen_constants.h"
 #include "text.h"
 #include "tools.h"
 #include "widgets.h"
 
 namespace {
 
-constexpr int kW = 1200, kH = 600;
-const std::pair<int, int> kOk{600, 320};
-const int kPlotFunctionSel = 600 * 65536 + 200;
-const int kPlotDerivativeSel = 600 * 65536 + 400;
+using support::kOk;
+constexpr int kW = kWindowWidth, kH = kWindowHeight;
+const int kPlotFunctionSel = support::clickCode(support::kPlotFunction);
+const int kPlotDerivativeSel = support::clickCode(support::kPlotDerivative);
 
 // CPU time of this thread: the machine may be busy with other work, and the plot is
 // single-threaded.

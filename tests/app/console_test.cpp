@@ -6,9 +6,9 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
-#include <sstream>
 #include <string>
 
+#include "console_redirect.h"
 #include "evaluator.h"
 
 namespace {
@@ -43,28 +43,15 @@ TEST(FormatNumber, DefaultStreamFormatAndOneSpellingForNonFinite) {
 // Console input from a string, output captured, for one test.
 class ConsoleInput : public ::testing::Test {
 protected:
-    std::istringstream in;
-    std::ostringstream out;
-    std::streambuf* oldIn = nullptr;
-    std::streambuf* oldOut = nullptr;
+    ConsoleRedirect console{""};
 
-    void SetUp() override {
-        oldIn = std::cin.rdbuf(in.rdbuf());
-        oldOut = std::cout.rdbuf(out.rdbuf());
-    }
-    void TearDown() override {
-        std::cin.rdbuf(oldIn);
-        std::cout.rdbuf(oldOut);
-        std::cin.clear();
-        std::cout.clear();
-    }
     // Starts the dialogue afresh on this input, with nothing written yet.
     void feed(const std::string& text) {
-        in.str(text);
-        in.clear();
-        out.str("");
+        console.restart(text);
         resetConsoleInput();
     }
+    // What the dialogue has written since.
+    std::string out() const { return console.transcript(); }
 };
 
 const char* const kNotANumber = "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN\n";
@@ -84,7 +71,7 @@ TEST_F(ConsoleInput, FunctionLinesAreTakenAsTyped) {
     EXPECT_EQ(v, 3.5);
     readFunction();
     EXPECT_STREQ(fun, "x^2");  // the last line needs no end of line
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
     EXPECT_THROW(readFunction(), EndOfInput);
 }
 
@@ -108,7 +95,7 @@ TEST_F(ConsoleInput, FunctionLinesTooLongOrHoldingControlCharactersAreAskedAgain
         feed(c.line + "\nx+1\n");
         readFunction();
         EXPECT_STREQ(fun, "x+1");
-        EXPECT_EQ(out.str(), c.message);
+        EXPECT_EQ(out(), c.message);
     }
 }
 
@@ -140,9 +127,9 @@ TEST_F(ConsoleInput, ANumberIsTheWholeLineButForBlanksAroundIt) {
         EXPECT_EQ(readDouble(v), c.taken);
         if (c.taken) {
             EXPECT_EQ(v, c.value);
-            EXPECT_EQ(out.str(), "");
+            EXPECT_EQ(out(), "");
         } else {
-            EXPECT_EQ(out.str(), kNotANumber);
+            EXPECT_EQ(out(), kNotANumber);
             // The refusal cost that line and only that line.
             ASSERT_TRUE(readDouble(v));
             EXPECT_EQ(v, 7);
@@ -155,7 +142,7 @@ TEST_F(ConsoleInput, BlankLinesBeforeANumberAreSkippedWithoutAMessage) {
     int k = 0;
     ASSERT_TRUE(readInt(k));
     EXPECT_EQ(k, 12);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
     EXPECT_THROW(readInt(k), EndOfInput);
 }
 
@@ -165,7 +152,7 @@ TEST_F(ConsoleInput, WholeNumbersRefuseDecimalsRestsAndValuesBeyondAnInt) {
         feed(std::string(line) + "\n-5\n");
         int k = 0;
         EXPECT_FALSE(readInt(k));
-        EXPECT_EQ(out.str(), kNotAWholeNumber);
+        EXPECT_EQ(out(), kNotAWholeNumber);
         ASSERT_TRUE(readInt(k));
         EXPECT_EQ(k, -5);
     }
@@ -174,7 +161,7 @@ TEST_F(ConsoleInput, WholeNumbersRefuseDecimalsRestsAndValuesBeyondAnInt) {
 TEST_F(ConsoleInput, EndOfInputInsideALongFunctionLineOrAfterANumber) {
     feed(std::string(80, 'x') + "\n");
     EXPECT_THROW(readFunction(), EndOfInput);
-    EXPECT_EQ(out.str(), kTooLong);
+    EXPECT_EQ(out(), kTooLong);
 
     feed("4");
     double v = 0;

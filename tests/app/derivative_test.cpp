@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "canvas.h"
+#include "console_redirect.h"
 #include "evaluator.h"
 #include "headless.h"
 #include "scan_state.h"
@@ -39,10 +39,8 @@ protected:
             ++boxes;
             redDuringPause = redDuringPause && headless::pixel(0, kBoxX, kBoxY) == kRed;
         });
-        oldOut = std::cout.rdbuf(out.rdbuf());
     }
     void TearDown() override {
-        std::cout.rdbuf(oldOut);
         headless::setDelayHook({});
         canvas::closeCanvas();
         headless::reset();
@@ -52,7 +50,7 @@ protected:
     double at(const char* text, double x) {
         std::memset(fun, 0, sizeof fun);
         std::strncpy(fun, text, sizeof fun - 1);
-        out.str("");
+        console.restart("");
         boxes = 0;
         redDuringPause = true;
         const double d = derivative(x);
@@ -60,8 +58,10 @@ protected:
         return d;
     }
 
-    std::ostringstream out;
-    std::streambuf* oldOut = nullptr;
+    // Console output of the latest call.
+    std::string out() const { return console.transcript(); }
+
+    ConsoleRedirect console{""};
     int boxes = 0;
     bool redDuringPause = true;
 };
@@ -77,7 +77,7 @@ TEST_F(Derivative, ValuesOfReadableFunctions) {
     EXPECT_EQ(at("7", 0.0), 0.0);
     EXPECT_EQ(at("7", kNaN), 0.0);  // every step gives the same value
     EXPECT_EQ(boxes, 0);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
     EXPECT_FALSE(derivativeFailed());
 }
 
@@ -127,7 +127,7 @@ TEST_F(Derivative, LargeValuesAgreeRelativeToTheirSize) {
         EXPECT_NEAR(d, c.expected, 1e-6 * std::fabs(c.expected));
         EXPECT_FALSE(derivativeFailed());
         EXPECT_EQ(boxes, 0);
-        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(out(), "");
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(Derivative, MinusThousandIsNoFailure) {
     EXPECT_NEAR(at("x^3", -10.0), 300.0, 1e-4);
     EXPECT_FALSE(derivativeFailed());
     EXPECT_EQ(boxes, 0);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out(), "");
 }
 
 TEST_F(Derivative, PointOutsideTheDomainShowsOneBox) {
@@ -168,7 +168,7 @@ TEST_F(Derivative, PointOutsideTheDomainShowsOneBox) {
         EXPECT_TRUE(derivativeFailed());
         EXPECT_EQ(boxes, 1);
         EXPECT_TRUE(redDuringPause);
-        EXPECT_EQ(out.str(), kPointMessage);
+        EXPECT_EQ(out(), kPointMessage);
         EXPECT_EQ(headless::pixel(0, kBoxX, kBoxY), kWhite);  // gone after its pause
     }
 }
@@ -179,7 +179,7 @@ TEST_F(Derivative, UnreadableTextWritesOneLineAndShowsNoBox) {
         EXPECT_EQ(at(text, 1.0), kSentinel);
         EXPECT_TRUE(derivativeFailed());
         EXPECT_EQ(boxes, 0);
-        EXPECT_EQ(out.str(), kSyntaxMessage);
+        EXPECT_EQ(out(), kSyntaxMessage);
     }
 }
 

@@ -2,34 +2,21 @@
 // on std::cin, and the complete console transcript compared exactly.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <functional>
-#include <iostream>
-#include <sstream>
+#include <ostream>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
-#include "canvas.h"
-#include "console_redirect.h"
+#include "app_runner.h"
 #include "evaluator.h"
 #include "headless.h"
-#include "menu.h"
 
 namespace {
 
-using Press = std::pair<int, int>;
+using namespace support;
 
-// Buttons of the screens, each pressed in its middle.
-const Press kMenu{600, 200}, kExit{600, 400};
-const Press kPlotter{600, 100}, kIntegrator{600, 200}, kDifferentiator{600, 300},
-    kArcLength{600, 400}, kCalculator{600, 500}, kBack{1130, 560};
-const Press kPlotFunction{600, 200};
-const Press kOk{600, 320};
-
-constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
-constexpr int kErrorPauseMs = 5000;
-constexpr int kThankYouPauseMs = 3000;
+// Inside the error box, clear of its text; the thank-you box is smaller and leaves it white.
+constexpr int kBoxX = 400, kBoxY = 270;
 
 // Pieces of the console dialogue.
 const std::string kLower = "Enter the Lower Limit 'a' :\n";
@@ -68,87 +55,43 @@ std::string arcInput() { return kFunctionPrompt + kLower + kUpper + "\n"; }
 // The presses that run one tool from the main screen and end with EXIT.
 std::vector<Press> toolRun(Press tool) { return {kMenu, tool, kOk, kExit}; }
 
-struct PressesExhausted {};
-
-// Whether any pixel of the shown page in the rectangle (bounds inclusive) has colour c.
-bool anyOf(unsigned long c, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (headless::pixel(0, x, y) == c) return true;
-    return false;
-}
-// Whether the shown page is white all over the rectangle.
-bool allWhite(int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (headless::pixel(0, x, y) != kWhite) return false;
-    return true;
+// The colour inside the boxes at each pause.
+std::vector<uint32_t> boxColours(const Outcome& o) {
+    std::vector<uint32_t> out;
+    for (const Pause& p : o.pauses) out.push_back(p.shown.at(kBoxX, kBoxY));
+    return out;
 }
 
-// One pause of the canvas, seen at its start.
-struct Pause {
-    int ms;
-    int64_t at;
-    unsigned long boxPixel;  // shown page inside the boxes, clear of their text
-};
-
-struct Outcome {
-    std::string transcript;
-    int status = -1;
-    bool exhausted = false;
-    std::vector<Pause> pauses;
-};
-
+// A fresh application for every test, and for every row of a table.
 class Flow : public ::testing::Test {
 protected:
-    void SetUp() override { headless::reset(); }
-    void TearDown() override {
-        canvas::closeCanvas();
-        headless::reset();
-    }
-
-    // Runs plotgraphMain with the presses and the console input. onPause runs at the start of
-    // every pause, after it has been recorded; atLastWait when the program waits for a press
-    // and none is left, before the run is ended there (the screen is still up).
-    Outcome run(const std::vector<Press>& presses, const std::string& input,
-                std::function<void()> onPause = {}, std::function<void()> atLastWait = {}) {
-        Outcome o;
-        headless::setScriptedPresses(presses);
-        headless::setExhaustedHook([atLastWait] {
-            if (atLastWait) atLastWait();
-            throw PressesExhausted{};
-        });
-        headless::setDelayHook([&o, onPause](int ms) {
-            o.pauses.push_back({ms, headless::nowMs(), headless::pixel(0, 400, 270)});
-            if (onPause) onPause();
-        });
-        {
-            ConsoleRedirect console(input);
-            try {
-                o.status = plotgraphMain();
-            } catch (const PressesExhausted&) {
-                o.exhausted = true;
-            }
-            o.transcript = console.transcript();
-        }
-        headless::setDelayHook({});  // it refers to o
-        return o;
-    }
+    App app;
 
     // A run that must end on EXIT with every press used.
     std::string exitRun(const std::vector<Press>& presses, const std::string& input) {
-        Outcome o = run(presses, input);
+        Outcome o = app.run(presses, input);
         EXPECT_FALSE(o.exhausted);
         EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(headless::scriptedPressesLeft(), 0u);
+        EXPECT_EQ(o.pressesLeft, 0u);
         return o.transcript;
+    }
+};
+
+template <class Row>
+class FlowTable : public Flow, public ::testing::WithParamInterface<Row> {};
+
+// Rows are named by their field `name`.
+struct RowName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
+        return row.param.name;
     }
 };
 
 // ---- menus ----
 
 TEST_F(Flow, ExitEndsAtOnceWithStatusZero) {
-    Outcome o = run({kExit}, "");
+    Outcome o = app.run({kExit}, "");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.transcript, "");
     EXPECT_TRUE(o.pauses.empty());
@@ -165,12 +108,11 @@ TEST_F(Flow, PressesThatMissEveryButtonChangeNothing) {
 
 TEST_F(Flow, MainScreenIsRebuiltAfterAPressOnTheMenuOutline) {
     // Waiting again on the main screen: blue MENU outline, red EXIT outline, no GO BACK.
-    Outcome o = run({{450, 200}}, "", {}, [] {
-        EXPECT_TRUE(anyOf(kBlue, 446, 195, 454, 205));
-        EXPECT_TRUE(anyOf(kRed, 446, 395, 454, 405));
-        EXPECT_TRUE(allWhite(1076, 550, 1084, 570));
-    });
-    EXPECT_TRUE(o.exhausted);
+    Outcome o = app.run({{450, 200}}, "");
+    ASSERT_TRUE(o.exhausted);
+    EXPECT_TRUE(o.lastWait.any(kBlue, 446, 195, 454, 205));
+    EXPECT_TRUE(o.lastWait.any(kRed, 446, 395, 454, 405));
+    EXPECT_TRUE(o.lastWait.all(kWhite, 1076, 550, 1084, 570));
 }
 
 TEST_F(Flow, GoBackFromThePlotChoiceThenGoBackLeadsToTheMainScreen) {
@@ -186,42 +128,40 @@ TEST_F(Flow, NestedToolsScreensAllReturnAfterOneTool) {
 
 TEST_F(Flow, NestedToolsScreenShowsOnlyItsOwnButtons) {
     // The inner tools screen is up with GO BACK; the plot choice buttons are hidden.
-    Outcome o = run({kMenu, kPlotter, kBack}, "", {}, [] {
-        EXPECT_FALSE(allWhite(1076, 550, 1084, 570));
-        EXPECT_FALSE(allWhite(696, 95, 704, 105));
-        EXPECT_TRUE(allWhite(446, 195, 454, 205));
-    });
-    EXPECT_TRUE(o.exhausted);
+    Outcome o = app.run({kMenu, kPlotter, kBack}, "");
+    ASSERT_TRUE(o.exhausted);
+    EXPECT_FALSE(o.lastWait.all(kWhite, 1076, 550, 1084, 570));
+    EXPECT_FALSE(o.lastWait.all(kWhite, 696, 95, 704, 105));
+    EXPECT_TRUE(o.lastWait.all(kWhite, 446, 195, 454, 205));
 }
 
 TEST_F(Flow, AFinishedPlotIsFollowedByTheThankYouBox) {
     // Unreadable text ends the plot early; the box follows all the same.
-    Outcome o = run({kMenu, kPlotter, kPlotFunction, kOk, kExit}, "2x\n0\n1\n");
+    Outcome o = app.run({kMenu, kPlotter, kPlotFunction, kOk, kExit}, "2x\n0\n1\n");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.transcript, kFunctionPrompt + "\n" + kLower + kUpper + "\n\n" + kSyntax);
     ASSERT_EQ(o.pauses.size(), 1u);
     EXPECT_EQ(o.pauses[0].ms, kThankYouPauseMs);
-    EXPECT_EQ(o.pauses[0].boxPixel, kWhite);  // the thank-you box is smaller than the error box
-    EXPECT_EQ(headless::nowMs(), kThankYouPauseMs);
+    EXPECT_EQ(o.pauses[0].shown.at(kBoxX, kBoxY), kWhite);  // smaller than the error box
+    EXPECT_EQ(o.endMs, kThankYouPauseMs);
 }
 
 TEST_F(Flow, ThankYouBoxIsGreen) {
-    std::vector<unsigned long> seen;
-    run({kMenu, kPlotter, kPlotFunction, kOk, kExit}, "2x\n0\n1\n",
-        [&seen] { seen.push_back(headless::pixel(0, 460, 260)); });
-    EXPECT_EQ(seen, std::vector<unsigned long>{kGreen});
+    Outcome o = app.run({kMenu, kPlotter, kPlotFunction, kOk, kExit}, "2x\n0\n1\n");
+    ASSERT_EQ(o.pauses.size(), 1u);
+    EXPECT_EQ(o.pauses[0].shown.at(460, 260), kGreen);
 }
 
-TEST_F(Flow, ConsolePromptBoxClosesOnlyStrictlyInsideOk) {
+TEST_F(Flow, ConsolePromptBoxStaysForPressesOnItsOutlineOrMessage) {
     // The outline of OK and the message line: the box stays and nothing is read.
-    Outcome o =
-        run({kMenu, kCalculator, {550, 320}, {650, 320}, {600, 295}, {600, 345}, {600, 260}},
-            "7\n1\n", {}, [] { EXPECT_EQ(headless::pixel(0, 600, 300), kGreen); });
-    EXPECT_TRUE(o.exhausted);
+    Outcome o = app.run(
+        {kMenu, kCalculator, {550, 320}, {650, 320}, {600, 295}, {600, 345}, {600, 260}}, "7\n1\n");
+    ASSERT_TRUE(o.exhausted);
+    EXPECT_EQ(o.lastWait.at(600, 300), kGreen);
     EXPECT_EQ(o.transcript, "");
+}
 
-    TearDown();
-    SetUp();
+TEST_F(Flow, ConsolePromptBoxClosesOnAPressJustInsideOk) {
     EXPECT_EQ(exitRun({kMenu, kCalculator, {551, 296}, kExit}, "7\n1\n"),
               calculatorStart() + "Value of function at point : 1  is:  7\n\n" + kThanks);
 }
@@ -253,58 +193,67 @@ TEST_F(Flow, IntegratorRefusesLimitsBeyondAnIntAndTextThatIsNoNumber) {
 }
 
 TEST_F(Flow, IntegratorDomainErrorShowsTheRedBoxForFiveSeconds) {
-    Outcome o = run(toolRun(kIntegrator), "log(x)\n-1\n1\n");
+    Outcome o = app.run(toolRun(kIntegrator), "log(x)\n-1\n1\n");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.transcript, integratorStart() + kLower + kUpper + kDomain);
     ASSERT_EQ(o.pauses.size(), 1u);
     EXPECT_EQ(o.pauses[0].ms, kErrorPauseMs);
-    EXPECT_EQ(o.pauses[0].boxPixel, kRed);
-    EXPECT_EQ(headless::pixel(0, 400, 270), kWhite);  // gone afterwards
+    EXPECT_EQ(o.pauses[0].shown.at(kBoxX, kBoxY), kRed);
+    EXPECT_EQ(o.end.at(kBoxX, kBoxY), kWhite);  // gone afterwards
 }
 
 TEST_F(Flow, APressDuringTheErrorBoxIsNotTakenByTheNextScreen) {
     // A press on MENU made while the box is shown: if the main screen took it, the EXIT
     // press that follows would land on ARC LENGTH FINDER instead.
-    Outcome o = run(toolRun(kIntegrator), "log(x)\n-1\n1\n",
-                    [] { headless::pressAt(kMenu.first, kMenu.second); });
+    app.duringPause = [] { headless::pressAt(kMenu.first, kMenu.second); };
+    Outcome o = app.run(toolRun(kIntegrator), "log(x)\n-1\n1\n");
     EXPECT_FALSE(o.exhausted);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.transcript, integratorStart() + kLower + kUpper + kDomain);
 }
 
-// ---- differentiator ----
+// ---- differentiator and calculator ----
 
-TEST_F(Flow, DifferentiatorCases) {
-    struct Case {
-        const char* input;
-        std::string after;  // what follows the point prompt
-        size_t boxes;
-    };
-    const Case cases[] = {
-        {"x^2\n3\n", "Derivative of the given function is: 6\n\n" + kThanks, 0},
-        {"x^2\r\n3\r\n", "Derivative of the given function is: 6\n\n" + kThanks, 0},
-        {"sin(x)\n0\n", "Derivative of the given function is: 1\n\n" + kThanks, 0},
-        {"log(x)\n0.5\n", kPoint, 1},
-        {"2x\n1\n", kSyntax, 0},
-        // Large values: the quotients agree only relative to their size.
-        {"x*x\n100000\n", "Derivative of the given function is: 200000\n\n" + kThanks, 0},
-        {"x*x\n1e6\n", "Derivative of the given function is: 2e+06\n\n" + kThanks, 0},
-        {"x^3\n1000\n", "Derivative of the given function is: 3e+06\n\n" + kThanks, 0},
-        {"exp(x)\n30\n", "Derivative of the given function is: 1.06865e+13\n\n" + kThanks, 0},
-        // Quotients that never agree: the point is refused, not answered with nan.
-        {"sqrt(abs(x))\n0\n", kPoint, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        TearDown();
-        SetUp();
-        Outcome o = run(toolRun(kDifferentiator), c.input);
-        EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.transcript, differentiatorStart() + c.after);
-        ASSERT_EQ(o.pauses.size(), c.boxes);
-        for (const Pause& p : o.pauses) EXPECT_EQ(p.boxPixel, kRed);
-    }
+// A tool run from the main screen to EXIT: what follows the tool's opening on the console,
+// and the number of error boxes shown.
+struct ToolRow {
+    const char* name;
+    const char* input;
+    std::string after;
+    size_t boxes;
+};
+void PrintTo(const ToolRow& row, std::ostream* os) { *os << row.name; }
+
+const ToolRow kDifferentiatorRows[] = {
+    {"Square", "x^2\n3\n", "Derivative of the given function is: 6\n\n" + kThanks, 0},
+    {"SquareWithCrLf", "x^2\r\n3\r\n", "Derivative of the given function is: 6\n\n" + kThanks, 0},
+    {"Sine", "sin(x)\n0\n", "Derivative of the given function is: 1\n\n" + kThanks, 0},
+    {"LogBeyondItsDomain", "log(x)\n0.5\n", kPoint, 1},
+    {"Unreadable", "2x\n1\n", kSyntax, 0},
+    // Large values: the quotients agree only relative to their size.
+    {"LargeSquare", "x*x\n100000\n", "Derivative of the given function is: 200000\n\n" + kThanks,
+     0},
+    {"HugeSquare", "x*x\n1e6\n", "Derivative of the given function is: 2e+06\n\n" + kThanks, 0},
+    {"LargeCube", "x^3\n1000\n", "Derivative of the given function is: 3e+06\n\n" + kThanks, 0},
+    {"LargeExp", "exp(x)\n30\n", "Derivative of the given function is: 1.06865e+13\n\n" + kThanks,
+     0},
+    // Quotients that never agree: the point is refused, not answered with nan.
+    {"QuotientsNeverAgree", "sqrt(abs(x))\n0\n", kPoint, 1},
+};
+
+using DifferentiatorFlow = FlowTable<ToolRow>;
+
+TEST_P(DifferentiatorFlow, Transcript) {
+    const ToolRow& c = GetParam();
+    Outcome o = app.run(toolRun(kDifferentiator), c.input);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.transcript, differentiatorStart() + c.after);
+    ASSERT_EQ(o.pauses.size(), c.boxes);
+    EXPECT_EQ(boxColours(o), std::vector<uint32_t>(c.boxes, kRed));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DifferentiatorFlow, ::testing::ValuesIn(kDifferentiatorRows),
+                         RowName());
 
 // ---- arc length finder ----
 
@@ -327,62 +276,62 @@ TEST_F(Flow, ArcLengthRefusesLimitsBeyondAnIntWithTheFunctionAskedAgain) {
 
 TEST_F(Flow, ArcLengthShowsOneBoxWhereTheFunctionIsUndefined) {
     // log(0) is -inf at the left end of the first chord.
-    Outcome o = run(toolRun(kArcLength), "log(x)\n0\n1\n");
+    Outcome o = app.run(toolRun(kArcLength), "log(x)\n0\n1\n");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.transcript, opening(kArcBanner) + arcInput() + kDomain);
     ASSERT_EQ(o.pauses.size(), 1u);
-    EXPECT_EQ(o.pauses[0].boxPixel, kRed);
+    EXPECT_EQ(o.pauses[0].shown.at(kBoxX, kBoxY), kRed);
 }
 
 // ---- calculator ----
 
-TEST_F(Flow, CalculatorCases) {
-    struct Case {
-        const char* input;
-        std::string after;
-        size_t boxes;
-    };
-    const Case cases[] = {
-        {"x/2\n2.50\n", "Value of function at point : 2.5  is:  1.25\n\n" + kThanks, 0},
-        {"x*x\n1e6\n", "Value of function at point : 1e+06  is:  1e+12\n\n" + kThanks, 0},
-        // Undefined there: the box, then the value line all the same.
-        {"log(x)\n-1\n", kPoint + "Value of function at point : -1  is:  nan\n\n" + kThanks, 1},
-        {"1/x\n0\n", kPoint + "Value of function at point : 0  is:  inf\n\n" + kThanks, 1},
-        {"log(x)\n0\n", kPoint + "Value of function at point : 0  is:  -inf\n\n" + kThanks, 1},
-        {"2x\n1\n", kSyntax, 0},
-        // A refused number costs its line; the prompt comes back for the next one.
-        {"x\nabc\n\n  4\n",
-         kNotANumber + "Enter the value of x at which value is to be found out:\n" +
-             "Value of function at point : 4  is:  4\n\n" + kThanks,
-         0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        TearDown();
-        SetUp();
-        Outcome o = run(toolRun(kCalculator), c.input);
-        EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.transcript, calculatorStart() + c.after);
-        ASSERT_EQ(o.pauses.size(), c.boxes);
-        for (const Pause& p : o.pauses) {
-            EXPECT_EQ(p.ms, kErrorPauseMs);
-            EXPECT_EQ(p.boxPixel, kRed);
-        }
-    }
+const ToolRow kCalculatorRows[] = {
+    {"Half", "x/2\n2.50\n", "Value of function at point : 2.5  is:  1.25\n\n" + kThanks, 0},
+    {"Large", "x*x\n1e6\n", "Value of function at point : 1e+06  is:  1e+12\n\n" + kThanks, 0},
+    // Undefined there: the box, then the value line all the same.
+    {"NotANumber", "log(x)\n-1\n",
+     kPoint + "Value of function at point : -1  is:  nan\n\n" + kThanks, 1},
+    {"Infinite", "1/x\n0\n", kPoint + "Value of function at point : 0  is:  inf\n\n" + kThanks, 1},
+    {"MinusInfinite", "log(x)\n0\n",
+     kPoint + "Value of function at point : 0  is:  -inf\n\n" + kThanks, 1},
+    {"Unreadable", "2x\n1\n", kSyntax, 0},
+    // A refused number costs its line; the prompt comes back for the next one.
+    {"RefusedNumber", "x\nabc\n\n  4\n",
+     kNotANumber + "Enter the value of x at which value is to be found out:\n" +
+         "Value of function at point : 4  is:  4\n\n" + kThanks,
+     0},
+};
+
+using CalculatorFlow = FlowTable<ToolRow>;
+
+TEST_P(CalculatorFlow, Transcript) {
+    const ToolRow& c = GetParam();
+    Outcome o = app.run(toolRun(kCalculator), c.input);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.transcript, calculatorStart() + c.after);
+    ASSERT_EQ(o.pauses.size(), c.boxes);
+    for (const Pause& p : o.pauses) EXPECT_EQ(p.ms, kErrorPauseMs);
+    EXPECT_EQ(boxColours(o), std::vector<uint32_t>(c.boxes, kRed));
 }
 
-TEST_F(Flow, FunctionLineLimits) {
+INSTANTIATE_TEST_SUITE_P(Rows, CalculatorFlow, ::testing::ValuesIn(kCalculatorRows), RowName());
+
+std::string longestFunction() {
     std::string longest = "x";
     while (longest.size() < 59) longest += "+x";
+    return longest;
+}
+
+TEST_F(Flow, AFunctionLineOf59CharactersIsStoredWhole) {
+    const std::string longest = longestFunction();
     ASSERT_EQ(longest.size(), 59u);
-    // 59 characters are stored whole; 60 are refused with a message and read again.
     EXPECT_EQ(exitRun(toolRun(kCalculator), longest + "\n1\n"),
               calculatorStart() + "Value of function at point : 1  is:  30\n\n" + kThanks);
     EXPECT_STREQ(fun, longest.c_str());
+}
 
-    TearDown();
-    SetUp();
-    EXPECT_EQ(exitRun(toolRun(kCalculator), longest + "+\nx\n1\n"),
+TEST_F(Flow, AFunctionLineOf60CharactersIsRefusedAndReadAgain) {
+    EXPECT_EQ(exitRun(toolRun(kCalculator), longestFunction() + "+\nx\n1\n"),
               opening(kCalculatorBanner) + kFunctionPrompt +
                   "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :\n" +
                   "Enter the value of x at which value is to be found out:\n" +
@@ -401,37 +350,46 @@ TEST_F(Flow, TheNextToolReadsTheLineTypedAfterItsPrompt) {
                               kThanks);
 }
 
-TEST_F(Flow, ANumberPromptTakesOnlyALineHoldingOneNumber) {
-    // "3abc", "0x10" and "1 2" are not read as 3, 0 or two numbers: the tool's message and the
-    // same question again.
-    const std::string pointPrompt = "Enter the value of x at which value is to be found out:\n";
-    const std::string slopePrompt =
-        "Enter the value of x at which derivative is to be found out:\n";
-    const struct {
-        Press tool;
-        const char* input;
-        std::string transcript;
-    } cases[] = {
-        {kIntegrator, "x\n0 1\n0\n1\n",
-         integratorStart() + kLower + kNotANumber + kLower + kUpper +
-             "Integral of the given function is :0.500001\n\n" + kThanks},
-        {kDifferentiator, "x^2\n3abc\n3\n",
-         differentiatorStart() + kNotANumber + slopePrompt +
-             "Derivative of the given function is: 6\n\n" + kThanks},
-        {kArcLength, "2*x\n0\n0x10\n1\n",
-         opening(kArcBanner) + kFunctionPrompt + kLower + kUpper + kNotANumber + kUpper + "\n" +
-             "\nThe length of the given curve is: 2.23607\n\n" + kThanks},
-        {kCalculator, "x\n1 2\n\n2\n",
-         calculatorStart() + kNotANumber + pointPrompt +
-             "Value of function at point : 2  is:  2\n\n" + kThanks},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        TearDown();
-        SetUp();
-        EXPECT_EQ(exitRun(toolRun(c.tool), c.input), c.transcript);
-    }
+// ---- every tool ----
+
+// One tool's whole run from the main screen: its button, the console input, the transcript.
+struct TranscriptRow {
+    const char* name;
+    Press tool;
+    const char* input;
+    std::string transcript;
+};
+void PrintTo(const TranscriptRow& row, std::ostream* os) { *os << row.name; }
+
+const std::string kPointPrompt = "Enter the value of x at which value is to be found out:\n";
+const std::string kSlopePrompt = "Enter the value of x at which derivative is to be found out:\n";
+
+// "3abc", "0x10" and "1 2" are not read as 3, 0 or two numbers: the tool's message and the
+// same question again.
+const TranscriptRow kOneNumberRows[] = {
+    {"Integrator", kIntegrator, "x\n0 1\n0\n1\n",
+     integratorStart() + kLower + kNotANumber + kLower + kUpper +
+         "Integral of the given function is :0.500001\n\n" + kThanks},
+    {"Differentiator", kDifferentiator, "x^2\n3abc\n3\n",
+     differentiatorStart() + kNotANumber + kSlopePrompt +
+         "Derivative of the given function is: 6\n\n" + kThanks},
+    {"ArcLength", kArcLength, "2*x\n0\n0x10\n1\n",
+     opening(kArcBanner) + kFunctionPrompt + kLower + kUpper + kNotANumber + kUpper + "\n" +
+         "\nThe length of the given curve is: 2.23607\n\n" + kThanks},
+    {"Calculator", kCalculator, "x\n1 2\n\n2\n",
+     calculatorStart() + kNotANumber + kPointPrompt + "Value of function at point : 2  is:  2\n\n" +
+         kThanks},
+};
+
+using ANumberPromptTakesOnlyALineHoldingOneNumber = FlowTable<TranscriptRow>;
+
+TEST_P(ANumberPromptTakesOnlyALineHoldingOneNumber, In) {
+    const TranscriptRow& c = GetParam();
+    EXPECT_EQ(exitRun(toolRun(c.tool), c.input), c.transcript);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, ANumberPromptTakesOnlyALineHoldingOneNumber,
+                         ::testing::ValuesIn(kOneNumberRows), RowName());
 
 TEST_F(Flow, AFunctionLineWithAControlCharacterIsAskedAgain) {
     // "x\0+1" would otherwise be read as "x".
@@ -442,90 +400,99 @@ TEST_F(Flow, AFunctionLineWithAControlCharacterIsAskedAgain) {
                   "Value of function at point : 2  is:  3\n\n" + kThanks);
 }
 
-// ---- every tool ----
+// Every tool with every text that cannot be read.
+struct ToolOpening {
+    const char* name;
+    Press tool;
+    std::string numbers;  // typed after the function
+    std::string start;    // transcript up to the failure
+};
+struct UnreadableText {
+    const char* name;
+    const char* text;
+};
+void PrintTo(const ToolOpening& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const UnreadableText& row, std::ostream* os) { *os << '"' << row.text << '"'; }
 
-TEST_F(Flow, TextsThatCannotBeReadGiveInvalidSyntaxInEveryTool) {
-    struct Tool {
-        Press button;
-        std::string numbers;  // typed after the function
-        std::string start;    // transcript up to the failure
-    };
-    const Tool tools[] = {
-        {kIntegrator, "0\n1\n", integratorStart() + kLower + kUpper},
-        {kDifferentiator, "1\n", differentiatorStart()},
-        {kArcLength, "0\n1\n", opening(kArcBanner) + arcInput()},
-        {kCalculator, "0\n", calculatorStart()},
-    };
-    for (const Tool& tool : tools) {
-        for (const char* text : {"", "x+", "x+2x", "x^10"}) {
-            SCOPED_TRACE(tool.start.substr(2, 30) + " with \"" + text + "\"");
-            TearDown();
-            SetUp();
-            Outcome o = run(toolRun(tool.button), std::string(text) + "\n" + tool.numbers);
-            EXPECT_EQ(o.status, 0);
-            EXPECT_EQ(o.transcript, tool.start + kSyntax);
-            EXPECT_TRUE(o.pauses.empty());
-        }
-    }
+const ToolOpening kToolOpenings[] = {
+    {"Integrator", kIntegrator, "0\n1\n", integratorStart() + kLower + kUpper},
+    {"Differentiator", kDifferentiator, "1\n", differentiatorStart()},
+    {"ArcLength", kArcLength, "0\n1\n", opening(kArcBanner) + arcInput()},
+    {"Calculator", kCalculator, "0\n", calculatorStart()},
+};
+const UnreadableText kUnreadableTexts[] = {
+    {"Empty", ""}, {"TrailingOperator", "x+"}, {"DigitBeforeX", "x+2x"}, {"LongExponent", "x^10"}};
+
+using TextsThatCannotBeReadGiveInvalidSyntax = FlowTable<std::tuple<ToolOpening, UnreadableText>>;
+
+TEST_P(TextsThatCannotBeReadGiveInvalidSyntax, In) {
+    const auto& [tool, text] = GetParam();
+    Outcome o = app.run(toolRun(tool.tool), std::string(text.text) + "\n" + tool.numbers);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.transcript, tool.start + kSyntax);
+    EXPECT_TRUE(o.pauses.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, TextsThatCannotBeReadGiveInvalidSyntax,
+                         ::testing::Combine(::testing::ValuesIn(kToolOpenings),
+                                            ::testing::ValuesIn(kUnreadableTexts)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
 
 // A value of exactly -1000 is no failure: at the point, among the samples, or as the
 // derivative itself.
-TEST_F(Flow, MinusThousandIsAValueInEveryTool) {
-    struct Case {
-        Press tool;
-        const char* input;
-        std::string transcript;
-    };
-    const Case cases[] = {
-        {kCalculator, "x\n-1000\n",
-         calculatorStart() + "Value of function at point : -1000  is:  -1000\n\n" + kThanks},
-        {kDifferentiator, "0-8*5*5*5*x\n3\n",
-         differentiatorStart() + "Derivative of the given function is: -1000\n\n" + kThanks},
-        {kIntegrator, "x\n-1001\n-999\n",
-         integratorStart() + kLower + kUpper + "Integral of the given function is :-2000\n\n" +
-             kThanks},
-        {kArcLength, "x\n-1001\n-999\n",
-         opening(kArcBanner) + arcInput() + "\nThe length of the given curve is: 2.82843\n\n" +
-             kThanks},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        TearDown();
-        SetUp();
-        Outcome o = run(toolRun(c.tool), c.input);
-        EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.transcript, c.transcript);
-        EXPECT_TRUE(o.pauses.empty());
-    }
+const TranscriptRow kMinusThousandRows[] = {
+    {"Calculator", kCalculator, "x\n-1000\n",
+     calculatorStart() + "Value of function at point : -1000  is:  -1000\n\n" + kThanks},
+    {"Differentiator", kDifferentiator, "0-8*5*5*5*x\n3\n",
+     differentiatorStart() + "Derivative of the given function is: -1000\n\n" + kThanks},
+    {"Integrator", kIntegrator, "x\n-1001\n-999\n",
+     integratorStart() + kLower + kUpper + "Integral of the given function is :-2000\n\n" +
+         kThanks},
+    {"ArcLength", kArcLength, "x\n-1001\n-999\n",
+     opening(kArcBanner) + arcInput() + "\nThe length of the given curve is: 2.82843\n\n" +
+         kThanks},
+};
+
+using MinusThousandIsAValue = FlowTable<TranscriptRow>;
+
+TEST_P(MinusThousandIsAValue, In) {
+    const TranscriptRow& c = GetParam();
+    Outcome o = app.run(toolRun(c.tool), c.input);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.transcript, c.transcript);
+    EXPECT_TRUE(o.pauses.empty());
 }
 
-TEST_F(Flow, EndOfInputEndsTheProgramAtEveryPrompt) {
-    struct Case {
-        Press tool;
-        const char* input;
-        std::string transcript;
-    };
-    const Case cases[] = {
-        {kIntegrator, "", integratorStart()},
-        {kIntegrator, "x\n", integratorStart() + kLower},
-        {kIntegrator, "x\n0", integratorStart() + kLower + kUpper},
-        {kIntegrator, "x\n0\n0\n", integratorStart() + kLower + kUpper + kKidding + kLower},
-        {kArcLength, "x\n0.2\n0.7\n",
-         opening(kArcBanner) + arcInput() + kKidding + kFunctionPrompt},
-        {kCalculator, "x\nabc",
-         calculatorStart() + kNotANumber +
-             "Enter the value of x at which value is to be found out:\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        TearDown();
-        SetUp();
-        Outcome o = run({kMenu, c.tool, kOk}, c.input);
-        EXPECT_FALSE(o.exhausted);
-        EXPECT_EQ(o.status, 4);
-        EXPECT_EQ(o.transcript, c.transcript);
-    }
+INSTANTIATE_TEST_SUITE_P(EveryTool, MinusThousandIsAValue, ::testing::ValuesIn(kMinusThousandRows),
+                         RowName());
+
+// The input ends at each prompt in turn; the presses end after OK.
+const TranscriptRow kEndOfInputRows[] = {
+    {"IntegratorFunction", kIntegrator, "", integratorStart()},
+    {"IntegratorLowerLimit", kIntegrator, "x\n", integratorStart() + kLower},
+    {"IntegratorUpperLimit", kIntegrator, "x\n0", integratorStart() + kLower + kUpper},
+    {"IntegratorLimitsAskedAgain", kIntegrator, "x\n0\n0\n",
+     integratorStart() + kLower + kUpper + kKidding + kLower},
+    {"ArcLengthFunctionAskedAgain", kArcLength, "x\n0.2\n0.7\n",
+     opening(kArcBanner) + arcInput() + kKidding + kFunctionPrompt},
+    {"CalculatorPointAskedAgain", kCalculator, "x\nabc",
+     calculatorStart() + kNotANumber + "Enter the value of x at which value is to be found out:\n"},
+};
+
+using EndOfInputEndsTheProgram = FlowTable<TranscriptRow>;
+
+TEST_P(EndOfInputEndsTheProgram, At) {
+    const TranscriptRow& c = GetParam();
+    Outcome o = app.run({kMenu, c.tool, kOk}, c.input);
+    EXPECT_FALSE(o.exhausted);
+    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.transcript, c.transcript);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPrompt, EndOfInputEndsTheProgram,
+                         ::testing::ValuesIn(kEndOfInputRows), RowName());
 
 }  // namespace

@@ -26,43 +26,32 @@
 #include "backend.h"
 #include "canvas.h"
 #include "console_redirect.h"
+#include "frame.h"
 #include "graphics.h"
 #include "headless.h"
 #include "menu.h"
+#include "screen_constants.h"
 
 namespace {
 
-using Press = std::pair<int, int>;
+using namespace support;
 
-const Press kMenu{600, 200}, kExit{600, 400};
-const Press kPlotter{600, 100}, kCalculator{600, 500};
-const Press kPlotFunction{600, 200}, kPlotDerivative{600, 400};
-const Press kOk{600, 320};
-
-constexpr int kW = 1200, kH = 600;
-constexpr int kPlotPause = 1000 * 1000, kErrorPause = 5000, kThankYouPause = 3000;
+constexpr int kPlotPause = kPlotPauseMs, kErrorPause = kErrorPauseMs,
+              kThankYouPause = kThankYouPauseMs;
 
 struct PressesExhausted {};
 
-using Frame = std::vector<uint32_t>;
-
-// The shown page as it is, without composing anything owed.
-Frame capture() {
+// The shown page as it is, without composing anything owed (support::capture composes first,
+// as a saved picture does).
+Frame captureUncomposed() {
     const surface::Page& page = surface::page(surface::kShownPage);
-    Frame f(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            f[static_cast<size_t>(y) * kW + x] =
-                page.pixels[static_cast<size_t>(y) * page.width + x];
-    return f;
-}
-
-// The shown page as a saved picture reads it: whatever is owed is composed first.
-Frame captureAsSaved() {
-    Frame f(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            f[static_cast<size_t>(y) * kW + x] = static_cast<uint32_t>(headless::pixel(0, x, y));
+    Frame f;
+    f.width = page.width;
+    f.height = page.height;
+    f.px.resize(static_cast<size_t>(page.width) * page.height);
+    for (int y = 0; y < page.height; ++y)
+        std::copy_n(page.pixels.data() + static_cast<size_t>(y) * page.width, page.width,
+                    f.px.begin() + static_cast<std::ptrdiff_t>(y) * page.width);
     return f;
 }
 
@@ -161,18 +150,18 @@ Recording record(const Script& s, bool reference) {
     canvas::setReferenceRepaint(reference);
     headless::setScriptedPresses(s.presses);
     headless::setExhaustedHook([&r] {
-        r.frames.push_back(capture());
+        r.frames.push_back(captureUncomposed());
         throw PressesExhausted{};
     });
     headless::setDelayHook([&r](int ms) {
         r.pauses.push_back(ms);
-        r.frames.push_back(capture());
+        r.frames.push_back(captureUncomposed());
     });
     {
         ConsoleRedirect console("");
         LineByLine lines(s.input, [&r] {
             ++r.consoleReads;
-            r.frames.push_back(capture());
+            r.frames.push_back(captureUncomposed());
         });
         std::cin.rdbuf(&lines);
         std::unique_ptr<PresentingWindow> window;
@@ -185,32 +174,11 @@ Recording record(const Script& s, bool reference) {
         window.reset();
         r.transcript = console.transcript();
     }
-    r.frames.push_back(captureAsSaved());  // what stays shown once the program has ended
+    r.frames.push_back(capture());  // what stays shown once the program has ended
     canvas::closeCanvas();
     headless::reset();
     canvas::setReferenceRepaint(false);
     return r;
-}
-
-// Empty when equal; otherwise how many pixels differ, where, and the first one.
-std::string difference(const Frame& want, const Frame& got) {
-    size_t count = 0, first = 0;
-    int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
-    for (size_t k = 0; k < want.size(); ++k) {
-        if (want[k] == got[k]) continue;
-        if (count++ == 0) first = k;
-        const int x = static_cast<int>(k % kW), y = static_cast<int>(k / kW);
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-    if (count == 0) return "";
-    std::ostringstream o;
-    o << count << " pixels differ within (" << x0 << ", " << y0 << ")-(" << x1 << ", " << y1
-      << "); first at (" << first % kW << ", " << first / kW << "): reference " << std::hex
-      << want[first] << ", fast " << got[first];
-    return o.str();
 }
 
 void expectIdenticalFrames(const Script& s, int endStatus) {
@@ -225,7 +193,8 @@ void expectIdenticalFrames(const Script& s, int endStatus) {
     EXPECT_EQ(fast.consoleReads, ref.consoleReads);
     ASSERT_EQ(fast.frames.size(), ref.frames.size());
     for (size_t k = 0; k < ref.frames.size(); ++k)
-        EXPECT_EQ(difference(ref.frames[k], fast.frames[k]), "") << "frame " << k + 1;
+        EXPECT_EQ(compare(ref.frames[k], fast.frames[k]).describe("reference", "fast"), "")
+            << "frame " << k + 1;
 }
 
 class IdenticalFrames : public ::testing::Test {

@@ -9,56 +9,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <limits>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "console.h"
+#include "app_runner.h"
 #include "evaluator.h"
-#include "headless.h"
 #include "plot_layout.h"
 
 namespace {
 
-constexpr int kW = 1200;
-constexpr int kH = 600;
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0,
-                   kWhite = 0xFFFFFF;
-constexpr int kPlotPause = 1000 * 1000;
-constexpr int kErrorPause = 5000;
+using namespace support;
 
-const int kFunctionSel = 600 * 65536 + 200;
-const int kDerivativeSel = 600 * 65536 + 400;
+constexpr int kW = kWindowWidth;
+constexpr int kH = kWindowHeight;
+constexpr int kPlotPause = kPlotPauseMs;
+constexpr int kErrorPause = kErrorPauseMs;
 
-struct NoPressLeft {};
-
-// A page copied out of the surface.
-struct Frame {
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= kW || y >= kH) return kWhite;
-        return px[static_cast<size_t>(y) * kW + x];
-    }
-    bool any(uint32_t c, int x0, int y0, int x1, int y1) const {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (at(x, y) == c) return true;
-        return false;
-    }
-};
-
-Frame capture(int page) {
-    Frame f;
-    f.px.resize(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            f.px[static_cast<size_t>(y) * kW + x] =
-                static_cast<uint32_t>(headless::pixel(page, x, y));
-    return f;
-}
+constexpr int kFunctionSel = clickCode(kPlotFunction);
+constexpr int kDerivativeSel = clickCode(kPlotDerivative);
 
 // Bounding box of the pixels of one colour.
 struct Box {
@@ -128,105 +98,111 @@ bool ringAt(const Frame& f, double cx, double cy, uint32_t c) {
            f.at(x, y) != c;
 }
 
+// The plotter on a fresh canvas, for every test and every row of a table.
 class PlotterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        headless::reset();
-        canvas::initCanvas("PLOT GRAPH", kW, kH);
-        resetConsoleInput();
-        out.str("");
-        out.clear();
-        delays.clear();
-        plot = Frame{};
-        headless::setExhaustedHook([] { throw NoPressLeft{}; });
-        headless::setDelayHook([this](int msec) {
-            delays.push_back(msec);
-            if (msec == kPlotPause) plot = capture(0);
-            // PLOT_PNG=dir keeps each plot as a picture for a look by eye.
-            if (msec == kPlotPause && std::getenv("PLOT_PNG"))
-                headless::savePng(
-                    0, std::string(std::getenv("PLOT_PNG")) + "/" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           ".png");
-        });
-        oldIn = std::cin.rdbuf();
-        oldOut = std::cout.rdbuf(out.rdbuf());
-    }
-    void TearDown() override {
-        std::cin.rdbuf(oldIn);
-        std::cin.clear();
-        std::cout.rdbuf(oldOut);
-        canvas::closeCanvas();
-        headless::reset();
-    }
-
     // One plot request: the OK press, then the console lines.
     void run(int selection, const std::string& input) {
-        in.str(input);
-        in.clear();
-        std::cin.rdbuf(in.rdbuf());
-        std::cin.clear();
-        headless::setScriptedPresses({{600, 320}});
-        sel = selection;
-        Graphplotter();
+        last = app.runPart({kOk}, input, [selection] {
+            sel = selection;
+            Graphplotter();
+        });
+        EXPECT_FALSE(last.exhausted) << "the plotter waited for a second press";
+        delays.clear();
+        plot = Frame{};
+        for (const Pause& p : last.pauses) {
+            delays.push_back(p.ms);
+            if (p.ms == kPlotPause) plot = p.shown;
+        }
+        keepForALook();
     }
     void plotFunction(const std::string& text, int a, int b) {
         run(kFunctionSel, text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
     }
-    std::string transcript() const { return out.str(); }
+    std::string transcript() const { return last.transcript; }
 
-    std::istringstream in;
-    std::ostringstream out;
-    std::streambuf* oldIn = nullptr;
-    std::streambuf* oldOut = nullptr;
+    App app;
+    Outcome last;
     std::vector<int> delays;
-    Frame plot;
+    Frame plot;  // the shown page at the start of the plot's pause
+
+private:
+    // PLOT_PNG=dir keeps each plot as a picture for a look by eye.
+    void keepForALook() const {
+        const char* dir = std::getenv("PLOT_PNG");
+        if (!dir || plot.empty()) return;
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        writePng(plot, std::string(dir) + "/" + name + ".png");
+    }
 };
+
+template <class Row>
+class PlotterTable : public PlotterTest, public ::testing::WithParamInterface<Row> {};
 
 const char* const kPrompt = "ENTER THE FUNCTION :\n\n";
 const char* const kLimits = "\nEnter the Lower Limit 'a' :\nEnter the Upper Limit 'b' :\n\n\n";
 const char* const kPlotting = "YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n\n\n";
 const char* const kTryAgain = "Try Again\n\n";
 
-TEST_F(PlotterTest, WorkedExamplesOfTheIdentity) {
-    struct Row {
-        int a, b;
-        double x0, y0, x1, y1;       // curve ends
-        std::vector<double> xticks;  // black strokes across row 297 (the y axis included)
-        std::vector<double> yticks;  // black strokes across column 597 (the x axis included)
-    };
-    const Row rows[] = {
-        {-2, 3, 364, 416, 954, 126, {364, 482, 600, 718, 836, 954}, {10, 68, 126, 184, 242, 300}},
-        {-1, 2, 403.33, 396.67, 993.33, 106.67, {404, 600, 796, 993}, {10, 106.67, 203.33, 300}},
-        {2, 5, 836, 184, 1190, 10, {600, 836, 954, 1072, 1190}, {10, 68, 126, 184, 242, 300}},
-        {-5, -2, 10, 590, 364, 416, {10, 128, 246, 364, 482, 600}, {10, 68, 126, 184, 242, 300}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << "[" << r.a << ", " << r.b << "]");
-        TearDown();
-        SetUp();
-        plotFunction("x", r.a, r.b);
-        ASSERT_EQ(delays, std::vector<int>{kPlotPause});
-        EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
+// The worked examples of f(x) = x.
+struct IdentityRow {
+    int a, b;
+    double x0, y0, x1, y1;       // curve ends
+    std::vector<double> xticks;  // black strokes across row 297 (the y axis included)
+    std::vector<double> yticks;  // black strokes across column 597 (the x axis included)
+};
+void PrintTo(const IdentityRow& r, std::ostream* os) { *os << "[" << r.a << ", " << r.b << "]"; }
 
-        // Thick strokes: a pixel of slack on either side.
-        Box red = boxOf(plot, kRed);
-        ASSERT_FALSE(red.empty());
-        EXPECT_NEAR(red.x0, std::min(r.x0, r.x1), 1.5);
-        EXPECT_NEAR(red.x1, std::max(r.x0, r.x1), 1.5);
-        EXPECT_NEAR(red.y0, std::min(r.y0, r.y1), 1.5);
-        EXPECT_NEAR(red.y1, std::max(r.y0, r.y1), 1.5);
-        EXPECT_TRUE(plot.any(kRed, int(r.x0) - 1, int(r.y0) - 1, int(r.x0) + 1, int(r.y0) + 1));
-        EXPECT_TRUE(plot.any(kRed, int(r.x1) - 1, int(r.y1) - 1, int(r.x1) + 1, int(r.y1) + 1));
+using WorkedExamplesOfTheIdentity = PlotterTable<IdentityRow>;
 
-        expectPositions(runCentresInRow(plot, 297), r.xticks, 1.0);
-        expectPositions(runCentresInColumn(plot, 597), r.yticks, 1.0);
+TEST_P(WorkedExamplesOfTheIdentity, Plot) {
+    const IdentityRow& r = GetParam();
+    plotFunction("x", r.a, r.b);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
 
-        // Increasing: the minimum at the left end, the maximum at the right end.
-        EXPECT_TRUE(ringAt(plot, r.x0, r.y0, kGreen));
-        EXPECT_TRUE(ringAt(plot, r.x1, r.y1, kBlue));
-    }
+    // Thick strokes: a pixel of slack on either side.
+    Box red = boxOf(plot, kRed);
+    ASSERT_FALSE(red.empty());
+    EXPECT_NEAR(red.x0, std::min(r.x0, r.x1), 1.5);
+    EXPECT_NEAR(red.x1, std::max(r.x0, r.x1), 1.5);
+    EXPECT_NEAR(red.y0, std::min(r.y0, r.y1), 1.5);
+    EXPECT_NEAR(red.y1, std::max(r.y0, r.y1), 1.5);
+    EXPECT_TRUE(plot.any(kRed, int(r.x0) - 1, int(r.y0) - 1, int(r.x0) + 1, int(r.y0) + 1));
+    EXPECT_TRUE(plot.any(kRed, int(r.x1) - 1, int(r.y1) - 1, int(r.x1) + 1, int(r.y1) + 1));
+
+    expectPositions(runCentresInRow(plot, 297), r.xticks, 1.0);
+    expectPositions(runCentresInColumn(plot, 597), r.yticks, 1.0);
+
+    // Increasing: the minimum at the left end, the maximum at the right end.
+    EXPECT_TRUE(ringAt(plot, r.x0, r.y0, kGreen));
+    EXPECT_TRUE(ringAt(plot, r.x1, r.y1, kBlue));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WorkedExamplesOfTheIdentity,
+    ::testing::Values(
+        IdentityRow{-2,
+                    3,
+                    364,
+                    416,
+                    954,
+                    126,
+                    {364, 482, 600, 718, 836, 954},
+                    {10, 68, 126, 184, 242, 300}},
+        IdentityRow{
+            -1, 2, 403.33, 396.67, 993.33, 106.67, {404, 600, 796, 993}, {10, 106.67, 203.33, 300}},
+        IdentityRow{
+            2, 5, 836, 184, 1190, 10, {600, 836, 954, 1072, 1190}, {10, 68, 126, 184, 242, 300}},
+        IdentityRow{-5,
+                    -2,
+                    10,
+                    590,
+                    364,
+                    416,
+                    {10, 128, 246, 364, 482, 600},
+                    {10, 68, 126, 184, 242, 300}}));
 
 TEST_F(PlotterTest, SquareOverASymmetricIntervalTiesGoRight) {
     plotFunction("x*x", -2, 2);
@@ -240,37 +216,41 @@ TEST_F(PlotterTest, SquareOverASymmetricIntervalTiesGoRight) {
     expectPositions(awayFromAxis(runCentresInColumn(plot, 597)), {10, 82.5, 155, 227.5}, 1.0);
 }
 
-TEST_F(PlotterTest, ConstantsLieOnTheTopOrBottomRow) {
-    struct Case {
-        const char* text;
-        double row;
-        std::vector<double> yticks;
-    };
-    const double third = 290.0 / 3;
-    const Case cases[] = {
-        {"3", 10, {10, 300 - 2 * third, 300 - third, 300}},
-        // Below 0 the ticks still stand above the axis.
-        {"0-3", 590, {10, 300 - 2 * third, 300 - third, 300}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        TearDown();
-        SetUp();
-        plotFunction(c.text, 0, 1);
-        ASSERT_EQ(delays, std::vector<int>{kPlotPause});
-        // During the pause the live y axis is painted over the curve's start; the
-        // background shows the whole curve.
-        Box red = boxOf(capture(2), kRed);
-        EXPECT_NEAR(red.x0, 600, 1.5);
-        EXPECT_NEAR(red.x1, 1190, 1.5);
-        EXPECT_NEAR(red.y0, c.row, 1.5);
-        EXPECT_NEAR(red.y1, c.row, 1.5);
-        // Both markers at the right end, the green one over the blue one.
-        EXPECT_TRUE(ringAt(plot, 1190, c.row, kGreen));
-        EXPECT_FALSE(plot.any(kBlue, 1180, int(c.row) - 10, 1199, int(c.row) + 10));
-        expectPositions(runCentresInColumn(plot, 597), c.yticks, 1.0);
-    }
+struct ConstantRow {
+    const char* name;
+    const char* text;
+    double row;
+    std::vector<double> yticks;
+};
+void PrintTo(const ConstantRow& r, std::ostream* os) { *os << r.text; }
+
+using ConstantsLieOnTheTopOrBottomRow = PlotterTable<ConstantRow>;
+
+TEST_P(ConstantsLieOnTheTopOrBottomRow, Plot) {
+    const ConstantRow& c = GetParam();
+    plotFunction(c.text, 0, 1);
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    // During the pause the live y axis is painted over the curve's start; the
+    // background shows the whole curve.
+    Box red = boxOf(capture(2), kRed);
+    EXPECT_NEAR(red.x0, 600, 1.5);
+    EXPECT_NEAR(red.x1, 1190, 1.5);
+    EXPECT_NEAR(red.y0, c.row, 1.5);
+    EXPECT_NEAR(red.y1, c.row, 1.5);
+    // Both markers at the right end, the green one over the blue one.
+    EXPECT_TRUE(ringAt(plot, 1190, c.row, kGreen));
+    EXPECT_FALSE(plot.any(kBlue, 1180, int(c.row) - 10, 1199, int(c.row) + 10));
+    expectPositions(runCentresInColumn(plot, 597), c.yticks, 1.0);
 }
+
+constexpr double kThird = 290.0 / 3;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConstantsLieOnTheTopOrBottomRow,
+    ::testing::Values(ConstantRow{"Positive", "3", 10, {10, 300 - 2 * kThird, 300 - kThird, 300}},
+                      // Below 0 the ticks still stand above the axis.
+                      ConstantRow{
+                          "Negative", "0-3", 590, {10, 300 - 2 * kThird, 300 - kThird, 300}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
     run(kDerivativeSel, "x^2\n0\n2\n");
@@ -354,15 +334,15 @@ TEST_F(PlotterTest, DomainErrorShowsOneBoxAndNoPlot) {
     EXPECT_TRUE(boxOf(background, kBlack).empty());
 }
 
+// The sample at x = -1000 is worth exactly -1000; in derivative mode every sample is.
 TEST_F(PlotterTest, SamplesWorthMinusThousandArePlotted) {
-    // The sample at x = -1000 is worth exactly -1000; in derivative mode every sample is.
     plotFunction("x", -1001, -999);
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
     EXPECT_FALSE(boxOf(plot, kRed).empty());
+}
 
-    TearDown();
-    SetUp();
+TEST_F(PlotterTest, DerivativesWorthMinusThousandArePlotted) {
     run(kDerivativeSel, "0-8*5*5*5*x\n0\n1\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
@@ -377,38 +357,46 @@ TEST_F(PlotterTest, UnreadableTextEndsWithoutBoxOrPlot) {
 }
 
 // derivative reports its failures itself; the plotter adds nothing and draws nothing.
-TEST_F(PlotterTest, DerivativeFailureIsReportedOnce) {
-    const std::string point = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n";
-    const struct {
-        const char* text;
-        std::string report;
-        std::vector<int> delays;
-    } cases[] = {
-        {"1/x", point, {kErrorPause}},  // 1/0 at the first sample's right-hand step
-        {"log(x)", point, {kErrorPause}},
-        {"abc", "INVALID SYNTAX !!!\n\n", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        TearDown();
-        SetUp();
-        run(kDerivativeSel, std::string(c.text) + "\n-1\n1\n");
-        EXPECT_EQ(delays, c.delays);
-        EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + c.report);
-        EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
-    }
+struct DerivativeFailureRow {
+    const char* name;
+    const char* text;
+    std::string report;
+    std::vector<int> delays;
+};
+void PrintTo(const DerivativeFailureRow& r, std::ostream* os) { *os << r.text; }
+
+const std::string kPointReport = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!\n\n";
+const DerivativeFailureRow kDerivativeFailures[] = {
+    {"Reciprocal", "1/x", kPointReport, {kErrorPause}},  // 1/0 at the first sample's right step
+    {"Log", "log(x)", kPointReport, {kErrorPause}},
+    {"Unreadable", "abc", "INVALID SYNTAX !!!\n\n", {}},
+};
+
+using DerivativeFailureIsReportedOnce = PlotterTable<DerivativeFailureRow>;
+
+TEST_P(DerivativeFailureIsReportedOnce, Plot) {
+    const DerivativeFailureRow& c = GetParam();
+    run(kDerivativeSel, std::string(c.text) + "\n-1\n1\n");
+    EXPECT_EQ(delays, c.delays);
+    EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + c.report);
+    EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, DerivativeFailureIsReportedOnce,
+                         ::testing::ValuesIn(kDerivativeFailures),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
-    run(600 * 65536 + 300, "x\n0\n1\n");
+    run(clickCode({600, 300}), "x\n0\n1\n");
     EXPECT_TRUE(transcript().empty());
     EXPECT_TRUE(delays.empty());
-    EXPECT_EQ(headless::scriptedPressesLeft(), 1u);
+    EXPECT_EQ(last.pressesLeft, 1u);
 }
 
 // Past the samples the first pass keeps, the drawing pass evaluates them again: the extremes
-// and the picture are those of keeping every sample, in both modes.
-TEST_F(PlotterTest, SamplesEvaluatedAgainDrawTheKeptPicture) {
+// and the picture are those of keeping every sample, in both modes. Each picture is drawn on
+// a fresh canvas.
+TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
     struct Mode {
         const char* name;
         bool derivative;
@@ -426,9 +414,18 @@ TEST_F(PlotterTest, SamplesEvaluatedAgainDrawTheKeptPicture) {
             p.b = 3;
             p.count = 601;
             p.derivativeMode = m.derivative;
-            ASSERT_TRUE(samplePlot(p, keep));
+            bool sampled = false;
+            App app;
+            const Outcome o = app.runPart({}, "", [&] {
+                sampled = samplePlot(p, keep);
+                if (sampled) drawPlot(p);
+            });
+            ASSERT_TRUE(sampled);
+            EXPECT_EQ(o.transcript, "");
+            ASSERT_EQ(o.pauses.size(), 1u);
+            ASSERT_EQ(o.pauses[0].ms, kPlotPause);
+            const Frame& plot = o.pauses[0].shown;
             EXPECT_EQ(p.kept.size(), std::min<std::size_t>(keep, 601));
-            drawPlot(p);
             if (keepAll.px.empty()) {
                 keepAll = plot;
                 first = p;
@@ -439,10 +436,8 @@ TEST_F(PlotterTest, SamplesEvaluatedAgainDrawTheKeptPicture) {
             EXPECT_EQ(p.ymin, first.ymin);
             EXPECT_TRUE(plot.any(kRed, 0, 0, kW - 1, kH - 1));
             EXPECT_TRUE(plot.px == keepAll.px);
-            SetUp();  // a fresh canvas for the next picture
         }
     }
-    EXPECT_EQ(transcript(), "");
 }
 
 TEST_F(PlotterTest, AllZeroSamplesDrawOnTheAxis) {

@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "backend.h"
+#include "frame.h"
 #include "surface_fixture.h"
 
 namespace {
-
-std::vector<unsigned long> pagePixels(int page, int w, int h) {
-    std::vector<unsigned long> out;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.push_back(headless::pixel(page, x, y));
-    return out;
-}
 
 using DrawClipTest = SurfaceTest;
 
@@ -58,12 +52,14 @@ TEST_F(DrawClipTest, ClippedDrawingIsTheUnclippedPictureCut) {
                 shape.second();
                 cleardrawclip();
             }
-            std::vector<unsigned long> full = pagePixels(1, kW, kH);
-            const std::vector<unsigned long> clipped = pagePixels(2, kW, kH);
+            support::Frame full = support::capture(1);
+            const support::Frame clipped = support::capture(2);
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x)
-                    if (x < l || x > r || y < t || y > b) full[size_t(y) * kW + x] = kBlack;
-            ASSERT_EQ(full, clipped) << "clip " << l << "," << t << " .. " << r << "," << b;
+                    if (x < l || x > r || y < t || y > b) full.px[size_t(y) * kW + x] = kBlack;
+            ASSERT_TRUE(full == clipped)
+                << support::compare(full, clipped).describe("unclipped then cut", "clipped")
+                << "; clip " << l << "," << t << " .. " << r << "," << b;
         }
     }
     setactivepage(0);

@@ -13,6 +13,7 @@
 
 #include "canvas.h"
 #include "circle.h"
+#include "frame.h"
 #include "graphics.h"
 #include "headless.h"
 #include "line.h"
@@ -27,15 +28,6 @@ namespace {
 constexpr int kWidth = 203;
 constexpr int kHeight = 141;
 
-std::vector<uint32_t> shownPage() {
-    const int w = getwindowwidth(), h = getwindowheight();
-    std::vector<uint32_t> out;
-    out.reserve(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.push_back(static_cast<uint32_t>(headless::pixel(0, x, y)));
-    return out;
-}
-
 // FNV-1a of the shown page, with its size: frames are kept as fingerprints, not copies.
 uint64_t fingerprint() {
     uint64_t h = 1469598103934665603ull;
@@ -45,7 +37,7 @@ uint64_t fingerprint() {
     };
     mix(uint64_t(getwindowwidth()));
     mix(uint64_t(getwindowheight()));
-    for (uint32_t p : shownPage()) mix(p);
+    for (uint32_t p : support::capture().px) mix(p);
     return h;
 }
 
@@ -220,10 +212,12 @@ TEST(RepaintCompare, ModeSwitchesBetweenFrames) {
     canvas::drawLine(XPoint{0, 0}, XPoint{200, 140}, COLOR(0, 0, 255), 3);
     canvas::setReferenceRepaint(false);
     r.move(20, 0);  // the fast path must not trust what it saw before the switch
-    const auto fast = shownPage();
+    const support::Frame fast = support::capture();
     canvas::setReferenceRepaint(true);
     canvas::repaint();
-    EXPECT_EQ(fast, shownPage());
+    const support::Frame reference = support::capture();
+    EXPECT_TRUE(fast == reference)
+        << support::compare(reference, fast).describe("reference", "fast");
     canvas::setReferenceRepaint(false);
     canvas::closeCanvas();
     headless::reset();

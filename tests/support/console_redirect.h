@@ -16,11 +16,22 @@ public:
         std::cin.rdbuf(oldIn_);
         std::cout.rdbuf(oldOut_);
         std::cin.clear();
+        std::cout.clear();  // a failed write must not silence what follows
     }
     ConsoleRedirect(const ConsoleRedirect&) = delete;
     ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
 
     std::string transcript() const { return out_.str(); }
+
+    // Starts over with new input and an empty transcript, both streams' states cleared.
+    void restart(const std::string& input) {
+        in_.str(input);
+        in_.clear();
+        out_.str("");
+        out_.clear();
+        std::cin.clear();
+        std::cout.clear();
+    }
 
 private:
     std::istringstream in_;
