@@ -41,11 +41,49 @@ void imprintYTick(double y) {
     ypoint.imprint(true);
 }
 
-void imprintSegment(double x1, double y1, double x2, double y2, Color red) {
-    if (!clipSegment(x1, y1, x2, y2, kClipLo, kClipLo, kClipXHi, kClipYHi)) return;
+// The curve's pen centres already inked in one pixel column, rows lo..hi. A segment whose
+// ends lie in one column is the run of centres between them, so if they are all among these
+// it would only put red on red with the same pen: it need not be made at all. In a wide plot
+// thousands of samples share a column and almost every segment is such.
+struct InkedColumn {
+    bool any = false;
+    int x = 0, lo = 0, hi = -1;
+
+    bool covers(const XPoint e[2]) const {
+        return any && e[0].x == x && e[1].x == x && std::min(e[0].y, e[1].y) >= lo &&
+               std::max(e[0].y, e[1].y) <= hi;
+    }
+    // After drawing: a run in the same column that touches the inked one joins it; any other
+    // segment starts afresh (a slanted one is kept out: its centres are no single run).
+    void add(const XPoint e[2]) {
+        const int x0 = e[0].x, top = std::min(e[0].y, e[1].y), bottom = std::max(e[0].y, e[1].y);
+        if (e[1].x != x0) {
+            any = false;
+        } else if (any && x0 == x && top <= hi + 1 && bottom >= lo - 1) {
+            lo = std::min(lo, top);
+            hi = std::max(hi, bottom);
+        } else {
+            any = true;
+            x = x0;
+            lo = top;
+            hi = bottom;
+        }
+    }
+};
+
+// One short-lived red line per segment that can add a pixel: made, imprinted, destroyed.
+// True when it was drawn.
+bool imprintSegment(double x1, double y1, double x2, double y2, Color red, InkedColumn& inked,
+                    CoveredSegments covered) {
+    if (!clipSegment(x1, y1, x2, y2, kClipLo, kClipLo, kClipXHi, kClipYHi)) return false;
+    XPoint ends[2];
+    Line::pixelEnds(x1, y1, x2, y2, ends);
+    if (covered == CoveredSegments::skipped && inked.covers(ends)) return false;
     Line curve1(x1, y1, x2, y2);
     curve1.setColor(red, true);
     curve1.imprint(true);
+    inked.add(ends);
+    return true;
 }
 
 void imprintMarker(double x, double y, const char* colour) {
@@ -54,16 +92,18 @@ void imprintMarker(double x, double y, const char* colour) {
     marker.imprint(true);
 }
 
-void drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s) {
+long long drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s, CoveredSegments covered) {
     for (int x : xTickColumns(p.a, s)) imprintXTick(x);
     for (double y : yTickRows(s)) imprintYTick(y);
 
     // The second pass: each sample's screen point is found once and joins the next one.
     const Color red = COLOR("red");
+    InkedColumn inked;
+    long long drawn = 0;
     double x0 = s.screenX(p.X(0)), y0 = s.screenY(p.Y(0));
     for (int k = 1; k < p.count; ++k) {
         const double x1 = s.screenX(p.X(k)), y1 = s.screenY(p.Y(k));
-        imprintSegment(x0, y0, x1, y1, red);
+        drawn += imprintSegment(x0, y0, x1, y1, red, inked, covered);
         x0 = x1;
         y0 = y1;
     }
@@ -74,6 +114,7 @@ void drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s) {
     if (p.minindex < p.maxindex) imprintMarker(minX, minY, "green");
     imprintMarker(maxX, maxY, "blue");
     if (p.minindex >= p.maxindex) imprintMarker(minX, minY, "green");
+    return drawn;
 }
 
 }  // namespace
@@ -204,7 +245,7 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, dou
     return true;
 }
 
-void drawPlot(const PlotSamples& p) {
+long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
     Line Xaxis(0, 300, 1200, 300);
     Xaxis.imprint(true);
     Line Yaxis(600, 0, 600, 600);
@@ -228,6 +269,8 @@ void drawPlot(const PlotSamples& p) {
     legmin.imprint(true);
     Text tmin(60, 590, "GLOBAL MIN");
 
-    drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax));
+    const long long drawn =
+        drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax), covered);
     canvas::wait(1000);
+    return drawn;
 }

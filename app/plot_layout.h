@@ -82,5 +82,10 @@ std::vector<double> yTickRows(const PlotScale& s);
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
                  double yhi);
 
-// The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause.
-void drawPlot(const PlotSamples& p);
+// Curve segments that would only ink pixels the curve has already inked: left out (the
+// same picture, far less work), or drawn all the same (to check that picture against).
+enum class CoveredSegments { skipped, drawn };
+
+// The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause. Returns how
+// many curve segments were drawn.
+long long drawPlot(const PlotSamples& p, CoveredSegments covered = CoveredSegments::skipped);

@@ -24,6 +24,10 @@ public:
 
     void paint(Pose* p) override;
 
+    // The pixels a new Line(x1, y1, x2, y2) in no composite paints its ends at, found without
+    // making one.
+    static void pixelEnds(double x1, double y1, double x2, double y2, XPoint ends[2]);
+
 protected:
     Position vertex[2];
     double thickness = 2;

@@ -5,6 +5,17 @@
 #include "canvas_internal.h"
 #include "shape_util.h"
 
+namespace {
+
+// The midpoint and the ends as offsets from it.
+Pose placeEnds(double x1, double y1, double x2, double y2, Position vertex[2]) {
+    vertex[0] = Position((x1 - x2) / 2, (y1 - y2) / 2);
+    vertex[1] = Position((x2 - x1) / 2, (y2 - y1) / 2);
+    return Pose((x1 + x2) / 2, (y1 + y2) / 2);
+}
+
+}  // namespace
+
 Line::Line(double x1, double y1, double x2, double y2, Composite* owner)
     : Sprite((x1 + x2) / 2, (y1 + y2) / 2, owner) {
     init(x1, y1, x2, y2);
@@ -15,11 +26,14 @@ Line::Line(Composite* owner) : Line(0, 0, 0, 0, owner) {}
 void Line::init(double x1, double y1, double x2, double y2) { reset(x1, y1, x2, y2); }
 
 void Line::reset(double x1, double y1, double x2, double y2) {
-    pose = Pose((x1 + x2) / 2, (y1 + y2) / 2);
-    vertex[0] = Position((x1 - x2) / 2, (y1 - y2) / 2);
-    vertex[1] = Position((x2 - x1) / 2, (y2 - y1) / 2);
+    pose = placeEnds(x1, y1, x2, y2, vertex);
     thickness = 2;
     show();
+}
+
+void Line::pixelEnds(double x1, double y1, double x2, double y2, XPoint ends[2]) {
+    Position vertex[2];
+    placeEnds(x1, y1, x2, y2, vertex).compute_res_vertex(ends, vertex, 2);
 }
 
 void Line::setThickness(double t) {

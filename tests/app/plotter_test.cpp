@@ -440,6 +440,65 @@ TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
     }
 }
 
+// Segments that would only ink pixels already red are left out; every plot must look exactly
+// as when all are drawn, in both modes: dense columns, steep and turning curves, a flat one.
+struct CoveredRow {
+    const char* name;
+    const char* text;
+    int a, b;
+    bool derivative;
+    bool dense;  // many samples share a column: most segments must be left out
+};
+void PrintTo(const CoveredRow& r, std::ostream* os) { *os << r.text; }
+
+const CoveredRow kCoveredRows[] = {
+    {"Sine", "sin(x)", 0, 3000, false, false},
+    {"SineWide", "sin(x)", -10000, 10000, false, true},
+    {"SineDerivative", "sin(x)", -3000, 3000, true, false},
+    {"Tangent", "tan(x)", -5, 5, false, false},
+    {"Parabola", "x*x", -100, 100, false, true},
+    {"Flat", "0", -500, 500, false, true},
+    {"Oscillating", "x*sin(x)", -30, 30, false, false},
+};
+
+class CoveredSegmentsLeftOut : public ::testing::TestWithParam<CoveredRow> {};
+
+TEST_P(CoveredSegmentsLeftOut, SamePicture) {
+    const CoveredRow& c = GetParam();
+    std::strcpy(fun, c.text);
+    Frame shown[2], left[2];
+    long long drawn[2] = {0, 0};
+    const CoveredSegments ways[2] = {CoveredSegments::drawn, CoveredSegments::skipped};
+    PlotSamples p;
+    for (int w = 0; w < 2; ++w) {
+        p = PlotSamples();
+        p.a = c.a;
+        p.b = c.b;
+        p.count = 100 * (c.b - c.a) + 1;
+        p.derivativeMode = c.derivative;
+        App app;
+        const Outcome o = app.runPart({}, "", [&] {
+            ASSERT_TRUE(samplePlot(p));
+            drawn[w] = drawPlot(p, ways[w]);
+            left[w] = capture(2);  // what stays beneath the next screens
+        });
+        ASSERT_EQ(o.pauses.size(), 1u);
+        shown[w] = o.pauses[0].shown;
+    }
+    EXPECT_EQ(drawn[0], p.count - 1);
+    EXPECT_EQ(compare(shown[0], shown[1]).describe("every segment", "covered left out"), "");
+    EXPECT_EQ(compare(left[0], left[1]).describe("every segment", "covered left out"), "");
+    EXPECT_TRUE(left[1].any(kRed, 0, 0, kW - 1, kH - 1));
+    if (c.dense) {
+        EXPECT_LT(drawn[1] * 4, drawn[0]);
+    } else {
+        EXPECT_LE(drawn[1], drawn[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CoveredSegmentsLeftOut, ::testing::ValuesIn(kCoveredRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(PlotterTest, AllZeroSamplesDrawOnTheAxis) {
     plotFunction("0", -1, 1);
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
