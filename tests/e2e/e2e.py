@@ -238,8 +238,9 @@ class Session:
             return shot.crop(0, 0, WIDTH, HEIGHT)
         return self.fit.page_view(shot)
 
-    def wait_for_screen(self, predicate, what, timeout=SCREEN_SECONDS):
-        """Screenshots until predicate holds; returns that screenshot."""
+    def wait_for_screen(self, predicate, what, timeout=SCREEN_SECONDS, poll=0.2):
+        """Screenshots until predicate holds, poll seconds apart (once a second after five
+        seconds); returns that screenshot."""
         last = [None]
 
         def probe():
@@ -257,7 +258,7 @@ class Session:
             waited = time.monotonic() - start
             if waited >= timeout:
                 break
-            time.sleep(0.2 if waited < 5 else 1.0)
+            time.sleep(poll if waited < 5 else 1.0)
         raise CheckFailed("%s did not show within %d s; screenshot saved as %s; the console "
                           "so far:\n%s" % (what, timeout, self.save(last[0], what),
                                             self.transcript()))
@@ -735,7 +736,9 @@ def scenario_long_plot(s, headless):
         if headless else None
     try:
         start_plot(s, LONG_PLOT_LINES)
-        partial = s.wait_for_screen(long_plot_partly_drawn, "partly drawn curve", PLOT_SECONDS)
+        # An optimised build draws the curve within a second or so: look often.
+        partial = s.wait_for_screen(long_plot_partly_drawn, "partly drawn curve", PLOT_SECONDS,
+                                    poll=0.01)
         print("ok: %d red pixels on the left and none on the right during the plot"
               % count(partial, LONG_PLOT_LEFT, RED))
         done = s.wait_for_screen(long_plot_done, "finished curve", PLOT_SECONDS)
