@@ -38,21 +38,15 @@ const char* const kOptions =
     "  4  the console input ended before \"EXIT\"\n"
     "  6  the console output could not be written\n";
 
-// Prints text on standard output: 0, or the status of an output that cannot be written.
-int print(const std::string& text) {
-    std::cout << text << std::flush;
-    if (std::cout) return exit_status::kExit;
-    std::cerr << "plotgraph: cannot write the console output" << std::endl;
-    return exit_status::kOutputFailed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
-        if (arg == "--help") return print(std::string(kAbout) + kFunctionHelp + kOptions);
-        if (arg == "--version") return print(versionLine("plotgraph") + "\n");
+        if (arg == "--help") {
+            return printAnswer("plotgraph", std::string(kAbout) + kFunctionHelp + kOptions);
+        }
+        if (arg == "--version") return printAnswer("plotgraph", versionLine("plotgraph") + "\n");
         if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             const std::string scale = arg != "--scale" ? arg.substr(8)
                                       : k + 1 < argc   ? argv[++k]

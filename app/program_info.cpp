@@ -2,12 +2,23 @@
 // language.
 #include "program_info.h"
 
+#include <iostream>
+
+#include "exit_status.h"
+
 #ifndef PLOTGRAPH_VERSION
 #error "the build passes the project's version as PLOTGRAPH_VERSION"
 #endif
 
 std::string versionLine(const char* program) {
     return std::string(program) + " " + PLOTGRAPH_VERSION;
+}
+
+int printAnswer(const char* program, const std::string& text) {
+    std::cout << text << std::flush;
+    if (std::cout) return exit_status::kExit;
+    std::cerr << program << ": cannot write the console output" << std::endl;
+    return exit_status::kOutputFailed;
 }
 
 const char* const kFunctionHelp =

@@ -3,6 +3,7 @@
 //
 //   icon_maker FRAME.png ICON.png LEFT TOP SIDE SIZE
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,12 @@
 int main(int argc, char** argv) {
     int numbers[4] = {};
     for (int k = 0; k < 4 && argc == 7; ++k) {
-        numbers[k] = std::stoi(argv[3 + k]);
+        // A whole number from 0 to 65536, nothing else: anything else is a usage error.
+        const char* text = argv[3 + k];
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        const bool number = end != text && *end == '\0' && v >= 0 && v <= (1 << 16);
+        numbers[k] = number ? static_cast<int>(v) : -1;
     }
     const auto [left, top, side, size] = numbers;
     if (argc != 7 || left < 0 || top < 0 || side <= 0 || size <= 0) {

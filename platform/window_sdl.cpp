@@ -271,13 +271,14 @@ void saveTerminalModes() {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOTGRAPH_X11)
 // Another client may destroy the window (xdotool windowclose, a window manager's kill): for
 // the user that is a close. SDL's next request on the window fails, and the X error would
-// end the process with status 1; an error on the window itself is taken as a close. Other
-// errors go on to the handler that was there before.
+// end the process with status 1; a window or drawable that no longer exists, when it is our
+// window, is taken as a close. Other errors go on to the handler that was there before.
 Window x11Window = 0;
 XErrorHandler previousXErrorHandler = nullptr;
 
 int onXError(Display* display, XErrorEvent* error) {
-    if (x11Window != 0 && error->resourceid == x11Window) endProgram();
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (x11Window != 0 && error->resourceid == x11Window && gone) endProgram();
     return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
 }
 
@@ -439,27 +440,15 @@ std::string displayNames() {
 
 // A scale as the user writes it: digits with an optional fraction, from kMinScale to kMaxScale.
 bool parseScale(const std::string& text, double& scale) {
-    double value = 0;
-    double unit = 1;
-    int whole = 0;
-    int fraction = 0;
-    for (const char c : text) {
-        if (c == '.' && unit == 1 && whole > 0) {
-            unit = 0.1;
-        } else if (c < '0' || c > '9' || value > kMaxScale) {
-            return false;
-        } else if (unit == 1) {
-            value = value * 10 + (c - '0');
-            ++whole;
-        } else {
-            value += (c - '0') * unit;
-            unit /= 10;
-            ++fraction;
-        }
-    }
-    if (whole == 0 || (unit != 1 && fraction == 0) || value < kMinScale || value > kMaxScale) {
-        return false;
-    }
+    // No sign, exponent, spaces or bare dot: what strtod would also take is refused first.
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::size_t dot = text.find('.');
+    if (!digits(text.substr(0, dot))) return false;
+    if (dot != std::string::npos && !digits(text.substr(dot + 1))) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!(value >= kMinScale && value <= kMaxScale)) return false;
     scale = value;
     return true;
 }

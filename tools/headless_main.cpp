@@ -204,10 +204,7 @@ int main(int argc, char** argv) {
                   << "the options)" << std::endl;
         return exit_status::kBadUsage;
     } catch (const Answered& a) {
-        std::cout << a.text << std::flush;
-        if (std::cout) return exit_status::kExit;
-        std::cerr << "plotgraph-headless: cannot write the console output" << std::endl;
-        return exit_status::kOutputFailed;
+        return printAnswer("plotgraph-headless", a.text);
     }
     try {
         checkImagePaths(options);

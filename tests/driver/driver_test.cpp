@@ -337,9 +337,9 @@ TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
                    "log(x)\n-1\n1\nx\n0\n1\n");
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(pngSize(frames / "0001.png"), std::make_pair(1200u, 600u));
-    const std::string plotting = "YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n";
-    ASSERT_GE(r.out.size(), plotting.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - plotting.size() - 2), plotting + "\n\n");
+    const std::string plotting = "YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n\n\n";
+    ASSERT_GE(r.out.size(), plotting.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - plotting.size()), plotting);
     EXPECT_NE(r.err.find("0002.png"), std::string::npos) << r.err;
 }
 
@@ -497,6 +497,12 @@ TEST_F(Driver, PlotgraphRefusesAWindowScaleItCannotUse) {
         {"--scale abc", notANumber("abc")},
         {"--scale=0.25", notANumber("0.25")},
         {"--scale 1.5x", notANumber("1.5x")},
+        // Only digits with at most one dot between digits: no sign, exponent or bare dot.
+        {"--scale=-2", notANumber("-2")},
+        {"--scale 1e1", notANumber("1e1")},
+        {"--scale 1.", notANumber("1.")},
+        {"--scale .5", notANumber(".5")},
+        {"--scale 1.2.3", notANumber("1.2.3")},
         {"--scale 2 --scale 10", notANumber("10")},
     };
     for (const auto& [args, message] : cases) {
