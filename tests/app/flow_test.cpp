@@ -224,6 +224,16 @@ struct ToolRow {
 };
 void PrintTo(const ToolRow& row, std::ostream* os) { *os << row.name; }
 
+// A tool's run from its first question: the transcript after it, and one red error box for
+// each box the row counts.
+void expectToolRun(const Outcome& o, const std::string& start, const ToolRow& c) {
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.transcript, start + c.after);
+    ASSERT_EQ(o.pauses.size(), c.boxes);
+    for (const Pause& p : o.pauses) EXPECT_EQ(p.ms, kErrorPauseMs);
+    EXPECT_EQ(boxColours(o), std::vector<uint32_t>(c.boxes, kRed));
+}
+
 const ToolRow kDifferentiatorRows[] = {
     {"Square", "x^2\n3\n", "Derivative of the given function is: 6\n\n" + kThanks, 0},
     {"SquareWithCrLf", "x^2\r\n3\r\n", "Derivative of the given function is: 6\n\n" + kThanks, 0},
@@ -244,12 +254,8 @@ const ToolRow kDifferentiatorRows[] = {
 using DifferentiatorFlow = FlowTable<ToolRow>;
 
 TEST_P(DifferentiatorFlow, Transcript) {
-    const ToolRow& c = GetParam();
-    Outcome o = app.run(toolRun(kDifferentiator), c.input);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.transcript, differentiatorStart() + c.after);
-    ASSERT_EQ(o.pauses.size(), c.boxes);
-    EXPECT_EQ(boxColours(o), std::vector<uint32_t>(c.boxes, kRed));
+    expectToolRun(app.run(toolRun(kDifferentiator), GetParam().input), differentiatorStart(),
+                  GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DifferentiatorFlow, ::testing::ValuesIn(kDifferentiatorRows),
@@ -305,13 +311,7 @@ const ToolRow kCalculatorRows[] = {
 using CalculatorFlow = FlowTable<ToolRow>;
 
 TEST_P(CalculatorFlow, Transcript) {
-    const ToolRow& c = GetParam();
-    Outcome o = app.run(toolRun(kCalculator), c.input);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.transcript, calculatorStart() + c.after);
-    ASSERT_EQ(o.pauses.size(), c.boxes);
-    for (const Pause& p : o.pauses) EXPECT_EQ(p.ms, kErrorPauseMs);
-    EXPECT_EQ(boxColours(o), std::vector<uint32_t>(c.boxes, kRed));
+    expectToolRun(app.run(toolRun(kCalculator), GetParam().input), calculatorStart(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CalculatorFlow, ::testing::ValuesIn(kCalculatorRows), RowName());

@@ -16,7 +16,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -48,10 +47,8 @@ Frame captureUncomposed() {
     Frame f;
     f.width = page.width;
     f.height = page.height;
-    f.px.resize(static_cast<size_t>(page.width) * page.height);
-    for (int y = 0; y < page.height; ++y)
-        std::copy_n(page.pixels.data() + static_cast<size_t>(y) * page.width, page.width,
-                    f.px.begin() + static_cast<std::ptrdiff_t>(y) * page.width);
+    f.px.assign(page.pixels.data(),
+                page.pixels.data() + static_cast<size_t>(page.width) * page.height);
     return f;
 }
 

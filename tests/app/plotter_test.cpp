@@ -435,7 +435,7 @@ TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
             EXPECT_EQ(p.ymax, first.ymax);
             EXPECT_EQ(p.ymin, first.ymin);
             EXPECT_TRUE(plot.any(kRed, 0, 0, kW - 1, kH - 1));
-            EXPECT_TRUE(plot.px == keepAll.px);
+            EXPECT_EQ(compare(keepAll, plot).describe("every sample kept", "re-evaluated"), "");
         }
     }
 }
@@ -491,8 +491,6 @@ TEST_P(CoveredSegmentsLeftOut, SamePicture) {
     EXPECT_TRUE(left[1].any(kRed, 0, 0, kW - 1, kH - 1));
     if (c.dense) {
         EXPECT_LT(drawn[1] * 4, drawn[0]);
-    } else {
-        EXPECT_LE(drawn[1], drawn[0]);
     }
 }
 

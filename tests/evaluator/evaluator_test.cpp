@@ -236,9 +236,9 @@ TEST(Evaluator, UnreadableTextsYieldTheSentinel) {
 // sentinel, and the flag follows every call.
 TEST(Evaluator, TrueValueOfMinusThousandIsAValue) {
     const Case cases[] = {
-        {"x^3", -10.0, kSentinel},
-        {"x", -1000.0, kSentinel},
-        {"0-8*5*5*5*x", 1.0, kSentinel},
+        {"x^3", -10.0, -1000.0},
+        {"x", -1000.0, -1000.0},
+        {"0-8*5*5*5*x", 1.0, -1000.0},
         {"1+x^3", -10.0, -999},
     };
     for (const Case& c : cases) {
