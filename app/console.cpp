@@ -10,6 +10,11 @@
 #include <limits>
 #include <sstream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "canvas.h"
 #include "evaluator.h"
 #include "line_editor.h"
@@ -103,6 +108,11 @@ bool readNumber(T& v, const char* refusal) {
 void attachConsole() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Input bytes as they come: lines are split here, CR LF or LF alike, and a Ctrl-Z inside
+    // the text is a character (a console itself ends the input on one typed at a line's start).
+    _setmode(_fileno(stdin), _O_BINARY);
 #endif
     // Every line written is flushed by itself, so nothing depends on sharing stdio's buffers;
     // without them std::cin reads in blocks, which matters for a long line piped in.

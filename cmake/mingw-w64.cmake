@@ -24,5 +24,6 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # Static programs: no libstdc++, libgcc, winpthread or zlib DLL to ship beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# Static archives only (zlib's libz.a, not its import library).
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# zlib's static archive, not its import library (the platform's own search order, which
+# CMake sets after this file, prefers the DLL).
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -138,20 +138,24 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
+// A path typed in UTF-8, as both programs take their arguments (on Windows they run with the
+// UTF-8 code page); std::filesystem reads a plain string otherwise there.
+std::filesystem::path pathOf(const std::string& text) { return std::filesystem::u8path(text); }
+
 // Whether a file can be written at path, found without changing what is there: an existing
 // file is opened for appending, a missing one is made and removed again.
 bool writable(const std::string& path) {
     std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
+    const bool existed = std::filesystem::exists(pathOf(path), ec);
     if (!std::ofstream(path, std::ios::binary | std::ios::app)) return false;
-    if (!existed) std::filesystem::remove(path, ec);
+    if (!existed) std::filesystem::remove(pathOf(path), ec);
     return true;
 }
 
 std::string framePath(const std::string& dir, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "%04d.png", number);
-    return (std::filesystem::path(dir) / name).string();
+    return (pathOf(dir) / name).u8string();
 }
 
 // The pictures asked for are tried before the dialogue starts, so that a wrong path costs
@@ -160,8 +164,10 @@ std::string framePath(const std::string& dir, int number) {
 void checkImagePaths(const Options& o) {
     if (!o.framesDir.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(o.framesDir, ec);
-        if (!std::filesystem::is_directory(o.framesDir, ec)) throw ImageNotWritten{o.framesDir};
+        std::filesystem::create_directories(pathOf(o.framesDir), ec);
+        if (!std::filesystem::is_directory(pathOf(o.framesDir), ec)) {
+            throw ImageNotWritten{o.framesDir};
+        }
         const std::string first = framePath(o.framesDir, 1);
         if (!writable(first)) throw ImageNotWritten{first};
     }

@@ -324,6 +324,30 @@ TEST_F(Driver, AHugeLineUnderAMemoryLimitIsNoEndOfInput) {
     EXPECT_NE(r.out.find("Value of function at point : 2  is:  2"), std::string::npos) << r.out;
 }
 
+TEST_F(Driver, ConsoleLinesMayEndInCrLfAndHoldCtrlZ) {
+    // Lines as a Windows console or editor ends them; a Ctrl-Z inside a line is a control
+    // character like any other (only a console ends its input on a Ctrl-Z at a line's start).
+    const Args calculator = clicks({kMenu, kCalculator, kOk, kExit});
+    Result r = run(calculator, "x\x1a+1\r\nx^2\r\n\r\n3\r\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kCalculatorStart.substr(0, kCalculatorStart.find("Enter")) +
+                         "THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :\n" +
+                         "Enter the value of x at which value is to be found out:\n" +
+                         "Value of function at point : 3  is:  9\n\n" + kThanks);
+}
+
+TEST_F(Driver, PicturePathsMayHoldAnyCharacter) {
+    // Outside every single-byte code page: on Windows only a UTF-8 code page carries them.
+    const fs::path frames = dir / fs::u8path("frames-\u03c0-\u00e9");
+    const fs::path final = dir / fs::u8path("end-\u03c0.png");
+    Result r = run(clicks({kMenu, kIntegrator, kOk, kExit}) +
+                       Args{"--frames", frames.u8string(), "--final", final.u8string()},
+                   "log(x)\n-1\n1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pngSize(frames / "0001.png"), std::make_pair(1200u, 600u));  // the error box
+    EXPECT_EQ(pngSize(final), std::make_pair(1200u, 600u));
+}
+
 TEST_F(Driver, AnswersThatCannotBeWrittenEndWithStatusSix) {
     // Standard output where every write fails (a full device; on Windows a file open only for
     // reading), and on a pipe whose reader has gone.
