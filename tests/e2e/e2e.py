@@ -7,7 +7,8 @@ for them, and both the console transcript and screenshots checked.
            [--keep DIR]
 
 Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
-scaled, long-plot.
+scaled, long-plot, and with the console on a terminal: display-gone, window-killed,
+fatal-signal.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -16,11 +17,13 @@ e2e-<scenario>-<what>.ppm.
 import argparse
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import zlib
@@ -139,17 +142,23 @@ class Session:
     """One plotgraph on one private Xvfb. The transcript collects everything it writes on
     standard output; marks step through it so a prompt that repeats is waited for anew."""
 
-    def __init__(self, x, program, keep, name, program_args=()):
+    def __init__(self, x, program, keep, name, program_args=(), terminal=False):
         self.x, self.keep, self.name = x, keep, name
         # Where the window shows the page; presses and screenshots go through it.
         self.fit = xdisplay.Fit((WIDTH, HEIGHT), (WIDTH, HEIGHT))
         self.work = tempfile.TemporaryDirectory()
         self.stderr_path = os.path.join(self.work.name, "stderr")
         self.stderr = open(self.stderr_path, "wb")
+        self.terminal = Terminal() if terminal else None
+        if self.terminal:
+            # Standard input and error on a terminal of the program's own, as in a terminal
+            # window: the console's line editor then takes the terminal while it reads.
+            stdin, stderr, setup = self.terminal.slave, self.terminal.slave, self.terminal.lead
+        else:
+            stdin, stderr, setup = subprocess.PIPE, self.stderr, xdisplay.die_with_parent
         self.proc = subprocess.Popen(
-            [program] + list(program_args), env=program_env(x.env), stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE,
-            stderr=self.stderr, preexec_fn=xdisplay.die_with_parent)
+            [program] + list(program_args), env=program_env(x.env), stdin=stdin,
+            stdout=subprocess.PIPE, stderr=stderr, preexec_fn=setup)
         self.out = bytearray()
         self.ended = False
         self.mark = 0
@@ -199,6 +208,9 @@ class Session:
         self.type_line(line)
 
     def type_line(self, line):
+        if self.terminal:
+            self.terminal.type(line + "\n")
+            return
         try:
             self.proc.stdin.write((line + "\n").encode())
             self.proc.stdin.flush()
@@ -211,6 +223,8 @@ class Session:
         return "\nthe program's stderr:\n" + text if text else ""
 
     def stderr_text(self):
+        if self.terminal:
+            return self.terminal.text()
         self.stderr.flush()
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
@@ -304,11 +318,63 @@ class Session:
             self.proc.wait(10)
         for stream in (self.proc.stdin, self.proc.stdout):
             try:
-                stream.close()
+                if stream:
+                    stream.close()
             except OSError:
                 pass  # the program is gone; a pending write has nowhere to go
+        if self.terminal:
+            self.terminal.close()
         self.stderr.close()
         self.work.cleanup()
+
+
+class Terminal:
+    """A pseudo-terminal for the program's standard input and error, made its controlling
+    terminal with the program in its foreground. What the program writes there (and the echo
+    of what is typed) collects in text()."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        self.output = bytearray()
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def lead(self):
+        """For Popen's preexec_fn."""
+        xdisplay.die_with_parent()
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    def _read(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return  # the terminal is closed
+            if not chunk:
+                return
+            with self.lock:
+                self.output += chunk
+
+    def type(self, text):
+        os.write(self.master, text.encode())
+
+    def text(self):
+        with self.lock:
+            return self.output.decode(errors="replace")
+
+    def line_mode(self):
+        """Whether the terminal reads whole lines and echoes them, as a shell leaves it."""
+        lflag = termios.tcgetattr(self.slave)[3]
+        return bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
+
+    def close(self):
+        for fd in (self.slave, self.master):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
 
 
 def program_env(env):
@@ -763,6 +829,60 @@ def scenario_long_plot(s, headless):
     s.finish()
 
 
+def editing_a_function(s):
+    """From the main screen to the integrator's function prompt, where half a function is
+    typed on the terminal: the line editor then holds the terminal in its own modes."""
+    open_tool(s, INTEGRATOR)
+    s.wait_for_text("ENTER THE FUNCTION :\n\n")
+    s.terminal.type("sin(x")
+    edited = xdisplay.wait_until(
+        lambda: "sin(x" in s.terminal.text() and not s.terminal.line_mode(), SCREEN_SECONDS)
+    expect(edited, "the line editor did not take the terminal; it shows: %r"
+           % s.terminal.text())
+
+
+def ended_on_terminal(s, what, wanted_status, wanted_message):
+    """The program ended by itself with wanted_status, the terminal back in line mode, and
+    its last words on the terminal wanted_message on a line of their own (None: nothing)."""
+    status = s.wait_exit(EXIT_SECONDS)
+    expect(status is not None, "the program still runs %d s after %s" % (EXIT_SECONDS, what))
+    wanted = "\n" + wanted_message + "\n" if wanted_message else ""
+    # What the program wrote last may still be on its way through the terminal.
+    xdisplay.wait_until(lambda: s.terminal.text().replace("\r", "").endswith("sin(x" + wanted),
+                        5)
+    shown = s.terminal.text().replace("\r", "")
+    expect(status == wanted_status, "after %s the status is %s, not %s; the terminal shows: %r"
+           % (what, status, wanted_status, shown))
+    expect(s.terminal.line_mode(), "after %s the terminal was left in the line editor's modes"
+           % what)
+    said = shown.split("sin(x", 1)[1]
+    expect(said == wanted, "after %s the terminal shows %r after the typed text, not %r"
+           % (what, said, wanted))
+    print("ok: %s: status %s, the terminal as it was%s"
+          % (what, status, ", " + wanted_message if wanted_message else ""))
+
+
+LOST = "plotgraph: the display connection was lost"
+
+
+def scenario_display_gone(s, _headless):
+    editing_a_function(s)
+    s.x.stop()
+    ended_on_terminal(s, "the display server ended", 7, LOST)
+
+
+def scenario_window_killed(s, _headless):
+    editing_a_function(s)
+    xdotool(s.x.display, "windowkill", s.window())
+    ended_on_terminal(s, "another client killed the window's connection", 7, LOST)
+
+
+def scenario_fatal_signal(s, _headless):
+    editing_a_function(s)
+    os.kill(s.proc.pid, signal.SIGABRT)
+    ended_on_terminal(s, "SIGABRT", -signal.SIGABRT, None)
+
+
 SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
@@ -772,16 +892,22 @@ SCENARIOS = {
     "repaint": scenario_repaint,
     "scaled": scenario_scaled,
     "long-plot": scenario_long_plot,
+    "display-gone": scenario_display_gone,
+    "window-killed": scenario_window_killed,
+    "fatal-signal": scenario_fatal_signal,
 }
 # Scenarios that need more than the defaults: the program's arguments, the screen's size and
 # the window's size.
 SETUPS = {"scaled": (["--scale", "2"], (2560, 1440), (2 * WIDTH, 2 * HEIGHT))}
+# Scenarios with the console on a terminal of the program's own.
+ON_TERMINAL = {"display-gone", "window-killed", "fatal-signal"}
 
 
 def run(args):
     program_args, screen, size = SETUPS.get(args.scenario, ((), (1280, 720), (WIDTH, HEIGHT)))
     with xdisplay.Xvfb(*screen) as x:
-        s = Session(x, args.program, args.keep, args.scenario, program_args)
+        s = Session(x, args.program, args.keep, args.scenario, program_args,
+                    terminal=args.scenario in ON_TERMINAL)
         try:
             s.window()
             geometry = xdisplay.window_geometry(x.display, s.window())
