@@ -15,7 +15,7 @@ volatile sig_atomic_t saved = 0;
 
 // The signals whose default action ends the process. During a console read the line editor
 // takes Ctrl-C and the like first; it puts the terminal back itself and passes them on here.
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGABRT,
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT,
                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 constexpr size_t kCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 struct sigaction previous[kCount];
@@ -52,7 +52,8 @@ void keepModes() {
     for (size_t k = 0; k < kCount; ++k) {
         sigaction(kFatalSignals[k], nullptr, &previous[k]);
         // An ignored signal stays ignored (Ctrl-C for a job started in the background).
-        const bool ignored = !(previous[k].sa_flags & SA_SIGINFO) && previous[k].sa_handler == SIG_IGN;
+        const bool ignored =
+            !(previous[k].sa_flags & SA_SIGINFO) && previous[k].sa_handler == SIG_IGN;
         if (!ignored) sigaction(kFatalSignals[k], &action, nullptr);
     }
 }

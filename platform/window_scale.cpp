@@ -38,12 +38,12 @@ double requestedScale() {
 double windowScale(double requested, const DisplayRoom& room, int pageWidth, int pageHeight) {
     // Under X11 nothing else scales a window for a dense screen: 144 dpi and up opens twice as
     // large.
-    double scale = requested > 0 ? requested
+    double scale = requested > 0  ? requested
                    : room.dpi > 0 ? std::max(1.0, std::round(std::min(room.dpi / 96, kMaxScale)))
                                   : 1;
     if (room.usableWidth <= 0 || room.usableHeight <= 0) return scale;
-    const double fits = std::min(double(room.usableWidth) / pageWidth,
-                                 double(room.usableHeight) / pageHeight);
+    const double fits =
+        std::min(double(room.usableWidth) / pageWidth, double(room.usableHeight) / pageHeight);
     if (scale <= fits) return scale;
     // A whole number stays one, so that the picture stays sharp.
     if (scale == std::floor(scale) && fits >= 1) return std::floor(fits);

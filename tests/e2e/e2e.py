@@ -142,10 +142,15 @@ class Session:
     """One plotgraph on one private Xvfb. The transcript collects everything it writes on
     standard output; marks step through it so a prompt that repeats is waited for anew."""
 
-    def __init__(self, x, program, keep, name, program_args=(), terminal=False):
+    def __init__(self, x, program, keep, name, program_args=(), terminal=False, crlf=False):
+        """program: the program's path, or the command that runs it (a list). crlf: its lines
+        end in CR LF, read as LF."""
         self.x, self.keep, self.name = x, keep, name
-        # Where the window shows the page; presses and screenshots go through it.
+        # Where the window shows the page; presses and screenshots go through it. The window's
+        # inside starts at origin on the screen.
         self.fit = xdisplay.Fit((WIDTH, HEIGHT), (WIDTH, HEIGHT))
+        self.origin = (0, 0)
+        self.crlf = crlf
         self.work = tempfile.TemporaryDirectory()
         self.stderr_path = os.path.join(self.work.name, "stderr")
         self.stderr = open(self.stderr_path, "wb")
@@ -157,7 +162,7 @@ class Session:
         else:
             stdin, stderr, setup = subprocess.PIPE, self.stderr, xdisplay.die_with_parent
         self.proc = subprocess.Popen(
-            [program] + list(program_args), env=program_env(x.env), stdin=stdin,
+            command(program) + list(program_args), env=program_env(x.env), stdin=stdin,
             stdout=subprocess.PIPE, stderr=stderr, preexec_fn=setup)
         self.out = bytearray()
         self.ended = False
@@ -169,13 +174,18 @@ class Session:
 
     def _read(self):
         fd = self.proc.stdout.fileno()
+        held = b""  # a CR whose LF may come with the next read
         while True:
             chunk = os.read(fd, 4096)
+            text = chunk
+            if self.crlf:
+                text, held = held + chunk, b""
+                if text.endswith(b"\r") and chunk:
+                    text, held = text[:-1], b"\r"
+                text = text.replace(b"\r\n", b"\n")
             with self.changed:
-                if chunk:
-                    self.out += chunk
-                else:
-                    self.ended = True
+                self.out += text
+                self.ended = not chunk
                 self.changed.notify_all()
             if not chunk:
                 return
@@ -245,11 +255,15 @@ class Session:
         result = xdisplay.run_tool(["xwininfo", "-root", "-tree"], self.x.display)
         return result.stdout.decode(errors="replace")[-3000:]
 
+    def window_shot(self):
+        """The window's inside on the screen."""
+        return xdisplay.screenshot(self.x.display).crop(*(self.origin + self.fit.window_size))
+
     def shot(self):
         """The window's picture at the page's size."""
-        shot = xdisplay.screenshot(self.x.display)
+        shot = self.window_shot()
         if self.fit.window_size == (WIDTH, HEIGHT):
-            return shot.crop(0, 0, WIDTH, HEIGHT)
+            return shot
         return self.fit.page_view(shot)
 
     def wait_for_screen(self, predicate, what, timeout=SCREEN_SECONDS, poll=0.2):
@@ -298,7 +312,12 @@ class Session:
         self.window()
         self.wait_for_screen(screen, what)
         time.sleep(SETTLE_SECONDS)
-        xdotool(self.x.display, "mousemove", *self.fit.window(*position), "click", 1)
+        self.click(self.fit.window(*position))
+
+    def click(self, window_xy):
+        """A left-button click at a position in the window."""
+        xdotool(self.x.display, "mousemove", self.origin[0] + window_xy[0],
+                self.origin[1] + window_xy[1], "click", 1)
 
     def wait_exit(self, timeout):
         try:
@@ -375,6 +394,11 @@ class Terminal:
                 os.close(fd)
             except OSError:
                 pass
+
+
+def command(program):
+    """The command that runs program: its path, or a list."""
+    return list(program) if isinstance(program, (list, tuple)) else [program]
 
 
 def program_env(env):
@@ -493,7 +517,8 @@ def headless_final(headless, clicks):
     with tempfile.TemporaryDirectory() as work:
         final = os.path.join(work, "final.png")
         result = subprocess.run(
-            [headless, "--clicks", " ".join("%d,%d" % c for c in clicks), "--final", final],
+            command(headless) + ["--clicks", " ".join("%d,%d" % c for c in clicks), "--final",
+                                 final],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             timeout=COMPUTE_SECONDS, check=False)
         expect(result.returncode == 3, "plotgraph-headless ended with status %d, not 3 (no "
@@ -508,8 +533,8 @@ class HeadlessPlot:
     def __init__(self, headless, console_input, clicks):
         self.work = tempfile.TemporaryDirectory()
         self.proc = subprocess.Popen(
-            [headless, "--clicks", " ".join("%d,%d" % c for c in clicks),
-             "--frames", self.work.name],
+            command(headless) + ["--clicks", " ".join("%d,%d" % c for c in clicks),
+                                 "--frames", self.work.name],
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=xdisplay.die_with_parent)
         self.proc.stdin.write(console_input.encode())
@@ -546,19 +571,19 @@ def exit_program(s):
     expect(status == 0, "EXIT ended the program with status %s, not 0" % status)
 
 
-def close_window(s, when, destroy=False):
+def close_window(s, when, destroy=False, seconds=CLOSE_SECONDS):
     """Closes the window as a window manager's close button does, or destroys it as another
-    client can (xdotool windowclose); either way the program must end at once with status 0
-    and leave nothing running."""
+    client can (xdotool windowclose); either way the program must end within seconds with
+    status 0 and leave nothing running."""
     start = time.monotonic()
     if destroy:
         xdotool(s.x.display, "windowclose", s.window())
     else:
         xdisplay.close_window(s.x.display, s.window())
-    status = s.wait_exit(CLOSE_SECONDS)
+    status = s.wait_exit(seconds)
     took = time.monotonic() - start
     expect(status is not None, "the program still runs %.1f s after its window was closed %s"
-           % (CLOSE_SECONDS, when))
+           % (seconds, when))
     expect(status == 0, "closing the window %s ended the program with status %s"
            % (when, status))
     expect(not os.path.exists("/proc/%d" % s.proc.pid), "the program's process is left over")
@@ -639,7 +664,11 @@ def scenario_plot(s, headless):
         if headless else None
     try:
         start_plot(s)
-        shot = s.wait_for_screen(square_plot_done, "finished plot", PLOT_SECONDS)
+        s.wait_for_screen(square_plot_done, "finished plot", PLOT_SECONDS)
+        # A screenshot may catch the window between two rectangles of one update; the plot
+        # has none after its markers.
+        time.sleep(SETTLE_SECONDS)
+        shot = s.shot()
         check_square_plot(shot)
         if reference:
             frame = reference.frame()
@@ -733,13 +762,11 @@ def same_picture(s, frame, what):
     """The whole window shows frame through the fit: exact where a window pixel lies inside
     one page pixel (everywhere at a whole-number factor), black bars around."""
     def matches():
-        shot = xdisplay.screenshot(s.x.display)
-        return s.fit.picture_differences(shot, frame) == (0, 0) or None
+        return s.fit.picture_differences(s.window_shot(), frame) == (0, 0) or None
 
     if not xdisplay.wait_until(matches, SCREEN_SECONDS, 0.2):
         raise CheckFailed("%s: the window does not show plotgraph-headless's frame; "
-                          "screenshot saved as %s"
-                          % (what, s.save(xdisplay.screenshot(s.x.display), what)))
+                          "screenshot saved as %s" % (what, s.save(s.window_shot(), what)))
 
 
 def scenario_scaled(s, headless):

@@ -12,8 +12,8 @@
 
 namespace {
 
-using surface::PresentTarget;
 using surface::Presenter;
+using surface::PresentTarget;
 using surface::Rect;
 using surface::WindowFit;
 
@@ -22,7 +22,8 @@ class MemoryWindow : public PresentTarget {
 public:
     static constexpr uint32_t kUntouched = 0xdeadbeef;
 
-    MemoryWindow(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, kUntouched) {}
+    MemoryWindow(int w, int h)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, kUntouched) {}
 
     void fill(const Rect& r) override {
         for (int y = r.y; y < r.y + r.h; ++y)
@@ -121,7 +122,8 @@ TEST_F(PresenterTest, ChangesShowAsAFreshPresentWouldShowThem) {
                               .toWindow(Rect{6 * pagetilesize(), 3 * pagetilesize(), 8, 24});
         ASSERT_EQ(presenter.drawn().size(), 1u);
         const Rect& drawn = presenter.drawn()[0];
-        EXPECT_TRUE(drawn.x == tile.x && drawn.y == tile.y && drawn.w == tile.w && drawn.h == tile.h);
+        EXPECT_TRUE(drawn.x == tile.x && drawn.y == tile.y && drawn.w == tile.w &&
+                    drawn.h == tile.h);
         EXPECT_EQ(differingPixels(window.pixels, expectedWindow(size.first, size.second)), 0);
     }
 }

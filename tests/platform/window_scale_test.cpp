@@ -12,7 +12,7 @@ using surface::DisplayRoom;
 using surface::windowScale;
 
 TEST(WindowScaleTest, ScalesAsTheUserWritesThem) {
-    const std::pair<const char*, double> good[] = {{"1", 1}, {"2", 2}, {"1.5", 1.5},
+    const std::pair<const char*, double> good[] = {{"1", 1},     {"2", 2}, {"1.5", 1.5},
                                                    {"0.5", 0.5}, {"8", 8}, {"08.000", 8}};
     for (const auto& g : good) {
         double scale = 0;

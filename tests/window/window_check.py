@@ -25,7 +25,7 @@ import xdisplay  # noqa: E402
 TITLE = "PLOTGRAPH WINDOW CHECK"
 WIDTH, HEIGHT = 1200, 600
 STARTUP_SECONDS = 30  # sanitizer builds start slowly on a busy machine
-SCREEN_SECONDS = 10
+SCREEN_SECONDS = 30  # a whole window resampled under ThreadSanitizer on a busy machine
 CLOSE_SECONDS = 1.0
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
