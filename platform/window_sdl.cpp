@@ -318,14 +318,5 @@ void run(int width, int height, const std::string& title, double requested) {
 
 void backend_open(int width, int height, const char* title) {
     terminal::keepModes();
-    const double scale = surface::requestedScale();
-    const std::string name = title != nullptr ? title : "";
-    const std::string error =
-        surface::windowThread().start([=] { run(width, height, name, scale); });
-    if (!error.empty()) {
-        std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
-        std::exit(1);
-    }
+    surface::openWindow(width, height, title, run);
 }
-
-void backend_close() { surface::windowThread().stop(surface::WindowThread::Stop::kClose); }

@@ -1,9 +1,11 @@
 #include "window_thread.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "backend.h"
+#include "window_scale.h"
 
 namespace surface {
 
@@ -79,7 +81,19 @@ WindowThread& windowThread() {
     return *thread;
 }
 
+void openWindow(int width, int height, const char* title, WindowBody body) {
+    const double scale = requestedScale();
+    const std::string name = title != nullptr ? title : "";
+    const std::string error = windowThread().start([=] { body(width, height, name, scale); });
+    if (!error.empty()) {
+        std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
+        std::exit(1);  // no window could be opened
+    }
+}
+
 }  // namespace surface
+
+void backend_close() { surface::windowThread().stop(surface::WindowThread::Stop::kClose); }
 
 void backend_delay(int msec) {
     if (msec > 0) {

@@ -4,7 +4,7 @@
 // the exit takes the window with it, and a window system's teardown there would only cost
 // time (and under X, reports from the sanitizers).
 //
-// The real-window backends also share here backend_delay (a real sleep) and
+// The real-window backends also share here backend_close, backend_delay (a real sleep) and
 // backend_waitforinput (a wait on the core's queues).
 #pragma once
 
@@ -50,5 +50,14 @@ private:
 // The process's window thread; the first call arranges for it to be parked at exit. Never
 // destroyed: no destructor may stop it after the core's pages are gone.
 WindowThread& windowThread();
+
+// The window thread's body: makes a window of the page's width x height times scale (the
+// user's, or 0 for none), titled title, reports to started() and runs the window.
+using WindowBody = void (*)(int width, int height, const std::string& title, double scale);
+
+// What backend_open does for a real window: starts body on the window thread with the scale
+// the user asked for and waits for the window. A window that cannot be made ends the program
+// with one line on stderr and status 1; a bad scale, with status 2.
+void openWindow(int width, int height, const char* title, WindowBody body);
 
 }  // namespace surface
