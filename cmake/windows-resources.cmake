@@ -13,5 +13,7 @@ function(plotgraph_windows_resources program description)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
   target_sources(${program} PRIVATE ${rc})
-  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${manifest} ${ARGV2})
+  # Seen from the program's own directory, which may be another.
+  set_property(SOURCE ${rc} TARGET_DIRECTORY ${program} APPEND PROPERTY
+    OBJECT_DEPENDS ${manifest} ${ARGV2})
 endfunction()

@@ -326,7 +326,7 @@ TEST_F(Driver, AHugeLineUnderAMemoryLimitIsNoEndOfInput) {
 
 TEST_F(Driver, ConsoleLinesMayEndInCrLfAndHoldCtrlZ) {
     // Lines as a Windows console or editor ends them; a Ctrl-Z inside a line is a control
-    // character like any other (only a console ends its input on a Ctrl-Z at a line's start).
+    // character like any other.
     const Args calculator = clicks({kMenu, kCalculator, kOk, kExit});
     Result r = run(calculator, "x\x1a+1\r\nx^2\r\n\r\n3\r\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -334,6 +334,12 @@ TEST_F(Driver, ConsoleLinesMayEndInCrLfAndHoldCtrlZ) {
                          "THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :\n" +
                          "Enter the value of x at which value is to be found out:\n" +
                          "Value of function at point : 3  is:  9\n\n" + kThanks);
+#ifdef _WIN32
+    // There a Ctrl-Z that starts a line ends the input, as Ctrl-Z, Enter in a console.
+    Result ended = run(calculator, "x^2\r\n\x1a\r\n3\r\n");
+    EXPECT_EQ(ended.status, 4);
+    EXPECT_EQ(ended.out, kCalculatorStart);
+#endif
 }
 
 TEST_F(Driver, PicturePathsMayHoldAnyCharacter) {
