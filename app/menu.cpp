@@ -125,7 +125,7 @@ int plotgraphMain() {
                 screen.hide();
                 Menu();
             }
-            if (screen.r0.hit(ch)) return 0;
+            if (screen.r0.hit(ch)) return exit_status::kExit;
         }
     } catch (const EndOfInput&) {
         std::cerr << "plotgraph: the console input ended" << std::endl;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "exit_status.h"
 #include "graphics.h"
 #include "window_fit.h"
 
@@ -265,7 +266,7 @@ void saveTerminalModes() {
     std::fflush(stdout);
     const TerminalModes& t = terminalModes();
     if (t.saved) tcsetattr(STDIN_FILENO, TCSANOW, &t.modes);
-    _exit(0);
+    _exit(exit_status::kExit);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOTGRAPH_X11)
@@ -646,12 +647,12 @@ void backend_open(int width, int height, const char* title) {
                      "plotgraph: the window scale \"%s\" is not a number from %g to %g "
                      "(--scale, %s)\n",
                      requested.c_str(), kMinScale, kMaxScale, kScaleVariable);
-        std::exit(2);
+        std::exit(exit_status::kBadUsage);
     }
     const std::string error = windowThread().start(width, height, title ? title : "", scale);
     if (!error.empty()) {
         std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
-        std::exit(1);
+        std::exit(exit_status::kNoWindow);
     }
     static bool registered = false;
     if (!registered) {
