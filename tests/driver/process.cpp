@@ -163,8 +163,10 @@ Result launch(const std::string& program, const std::vector<std::string>& args, 
         GetExitCodeProcess(info.hProcess, &code);
         r.status = int(code);
         PROCESS_MEMORY_COUNTERS memory{};
-        if (GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory))
-            r.peakKb = long(memory.PeakWorkingSetSize / 1024);
+        r.peakKb = GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory) &&
+                           memory.PeakWorkingSetSize > 0
+                       ? long(memory.PeakWorkingSetSize / 1024)
+                       : -1;  // Wine reports nothing of another process
     } else {
         TerminateProcess(info.hProcess, 1);
         WaitForSingleObject(info.hProcess, INFINITE);

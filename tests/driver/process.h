@@ -35,7 +35,7 @@ struct Result {
     // Standard output and error; Windows line ends (CR LF) read as "\n".
     std::string out;
     std::string err;
-    long peakKb = 0;  // the program's peak resident memory
+    long peakKb = 0;  // the program's peak resident memory; -1 where it cannot be read
 };
 
 // The writing end of the pipe the program reads its console from.
