@@ -25,6 +25,7 @@
 #include <string>
 
 #include "backend.h"
+#include "exit_status.h"
 #include "frame_pacer.h"
 #include "graphics.h"
 #include "window_input.h"
@@ -199,7 +200,7 @@ void presentNow(HWND hwnd, Window& w) {
 // run the runtime's detach callbacks while the drawing thread may still be drawing).
 [[noreturn]] void endProgram() {
     std::fflush(nullptr);
-    TerminateProcess(GetCurrentProcess(), 0);
+    TerminateProcess(GetCurrentProcess(), exit_status::kExit);
     std::abort();  // not reached
 }
 
