@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "backend.h"
+#include "font_data.h"
 #include "graphics.h"
 #include "headless.h"
 #include "png_writer.h"
@@ -111,6 +112,28 @@ bool Frame::any(uint32_t c, int x0, int y0, int x1, int y1) const {
 bool Frame::all(uint32_t c, int x0, int y0, int x1, int y1) const {
     const long long area = (static_cast<long long>(x1) - x0 + 1) * (y1 - y0 + 1);
     return area > 0 && count(c, x0, y0, x1, y1) == area;
+}
+
+bool showsText(const Frame& f, const std::string& text, int left, int top, uint32_t ink) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        const int c = static_cast<unsigned char>(text[k]);
+        const int glyph = c >= font::kFirstChar && c <= font::kLastChar ? c - font::kFirstChar
+                                                                        : font::kPlaceholder;
+        const int x0 = left + static_cast<int>(k) * font::kGlyphWidth;
+        for (int r = 0; r < font::kGlyphHeight; ++r)
+            for (int col = 0; col < font::kGlyphWidth; ++col) {
+                const bool inked = font::kGlyphs[glyph][r] & (0x80u >> col);
+                const uint32_t p = f.at(x0 + col, top + r);
+                if (p == Frame::kOutside || (p == ink) != inked) return false;
+            }
+    }
+    return true;
+}
+
+int findText(const Frame& f, const std::string& text, int top, uint32_t ink, int fromX) {
+    for (int x = std::max(fromX, 0); x < f.width; ++x)
+        if (showsText(f, text, x, top, ink)) return x;
+    return -1;
 }
 
 Frame capture(int page) {

@@ -32,6 +32,13 @@ struct Frame {
     bool operator!=(const Frame& o) const { return !(*this == o); }
 };
 
+// Whether text, in the surface's font, stands whole in colour ink with the top-left corner of
+// its box at (left, top): every pixel of its glyphs is ink and no other pixel of the box is,
+// so nothing hides it or is drawn across it.
+bool showsText(const Frame& f, const std::string& text, int left, int top, uint32_t ink);
+// The leftmost x from fromX on at which showsText holds; -1 where it holds nowhere in the row.
+int findText(const Frame& f, const std::string& text, int top, uint32_t ink, int fromX = 0);
+
 // Page `page` of the surface as a saved picture of it reads it (headless::pixel, savePng); the
 // shown page by default. Empty before initwindow.
 Frame capture(int page = 0);
