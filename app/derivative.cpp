@@ -183,6 +183,8 @@ Result extrapolated(const FunctionOfX& f, double x) {
         for (double h = ax / 10; count < 25; h /= 10) small[count++] = h;
         std::sort(small, small + count, [](double p, double q) { return p > q; });
     }
+    // The first two runs 100 apart, so that two can agree as soon as possible.
+    std::swap(small[1], small[2]);
     Corroborated search;
     Estimate bestSmall;
     for (int k = 0; k < count && !search.settled(); ++k) {
