@@ -369,26 +369,36 @@ class Cover:
 # ---- the headless program's frame, for comparison ---------------------------------------
 
 def read_png(path):
-    """An 8-bit, non-interlaced RGB or RGBA PNG as an xdisplay.Image."""
+    """A non-interlaced 8-bit RGB or RGBA, or palette PNG as an xdisplay.Image."""
     with open(path, "rb") as f:
         data = f.read()
     expect(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
-    at, idat, header = 8, b"", None
+    at, idat, header, palette = 8, b"", None, b""
     while at < len(data):
         length = int.from_bytes(data[at:at + 4], "big")
         kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             header = body
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
     depth, colour_type, interlace = header[8], header[9], header[12]
-    expect(depth == 8 and colour_type in (2, 6) and interlace == 0,
+    indexed = colour_type == 3 and depth in (1, 2, 4, 8)
+    expect(interlace == 0 and (indexed or depth == 8 and colour_type in (2, 6)),
            "%s: unsupported PNG layout" % path)
-    step = 3 if colour_type == 2 else 4
+    step = 1 if indexed else 3 if colour_type == 2 else 4
     raw = zlib.decompress(idat)
-    stride = width * step
+    stride = (width * depth + 7) // 8 if indexed else width * step
+    if indexed:
+        # Each byte of a row as the colours of the pixels it packs.
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        colours = [palette[3 * k:3 * k + 3] for k in range(len(palette) // 3)]
+        colours += [b"\0\0\0"] * (256 - len(colours))
+        unpacked = [b"".join(colours[(v >> (8 - depth * (k + 1))) & mask]
+                             for k in range(per_byte)) for v in range(256)]
     previous = bytearray(stride)
     rgb = bytearray()
     for y in range(height):
@@ -414,7 +424,9 @@ def read_png(path):
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 row[i] = (row[i] + pred) & 0xFF
         previous = row
-        if step == 3:
+        if indexed:
+            rgb += b"".join(unpacked[v] for v in row)[:3 * width]
+        elif step == 3:
             rgb += row
         else:
             for i in range(0, stride, 4):

@@ -63,9 +63,8 @@ FrameDifference compare(const Frame& want, const Frame& got);
 // differing pixel in magenta. Pixels outside one of the two count as differing.
 Frame differencePicture(const Frame& want, const Frame& got);
 
-// Writes the picture as a PNG, with a palette when it has 256 colours or fewer (the screens
-// have a handful), at the strongest compression; the directory is made if missing. False
-// when it cannot be written.
+// Writes the picture as the program writes its frames; the directory is made if missing.
+// False when it cannot be written.
 bool writePng(const Frame& frame, const std::string& path);
 // Reads a PNG of any colour type; false when the file is missing or no PNG.
 bool readPng(const std::string& path, Frame& frame);
