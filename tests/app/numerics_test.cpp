@@ -50,8 +50,8 @@ TEST(Integral, SumsAgreeWithClosedForms) {
         {"x*x", [](L v) { return v * v * v / 3; }, [](L v) { return v * v; }, -1000, 1000, 1e-11},
         {"sin(x)", [](L v) { return -std::cos(v); }, [](L v) { return std::sin(v); }, 0, 3, 1e-11},
         {"exp(x)", [](L v) { return std::exp(v); }, [](L v) { return std::exp(v); }, -5, 20, 1e-10},
-        {"x^9", [](L v) { return std::pow(v, 10.0L) / 10; },
-         [](L v) { return std::pow(v, 9.0L); }, 1, 1000, 1e-10},
+        {"x^9", [](L v) { return std::pow(v, 10.0L) / 10; }, [](L v) { return std::pow(v, 9.0L); },
+         1, 1000, 1e-10},
         {"1/x", [](L v) { return std::log(v); }, [](L v) { return 1 / v; }, 1, 1000, 1e-7},
         {"7", [](L v) { return 7 * v; }, [](L) { return 7.0L; }, -2e9, 2e9, 1e-12},
     };
@@ -133,8 +133,8 @@ TEST(Integral, SumsAreTheSpecifiedOnesBitForBit) {
         double length = 0;
         for (double j = 0; j < q; j += 1) {
             const long double up = c.f((j + 1) * hl + c.a), down = c.f(j * hl + c.a);
-            length = static_cast<double>(length + std::sqrt(hl * static_cast<long double>(hl) +
-                                                            (up - down) * (up - down)));
+            length = static_cast<double>(
+                length + std::sqrt(hl * static_cast<long double>(hl) + (up - down) * (up - down)));
         }
         EXPECT_EQ(integralOf(c.text, c.a, c.b).value, sumi);
         EXPECT_EQ(lengthOf(c.text, c.a, c.b).value, length);
