@@ -4,11 +4,12 @@
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
+
+#include "output_file.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -165,13 +166,7 @@ std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height) {
 
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const std::vector<uint8_t> png = encodePng(pixels, width, height);
-    if (png.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool ok = std::fclose(file) == 0 && written;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    return !png.empty() && writeWholeFile(path, png).empty();
 }
 
 bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {

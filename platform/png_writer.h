@@ -13,8 +13,8 @@ namespace surface {
 // Empty when width or height is not positive.
 std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height);
 
-// Writes the encoded picture to path; false when the file cannot be written (then no
-// partial file is left behind).
+// Writes the encoded picture to path as an OutputFile does; false when it cannot be written
+// (then whatever was at path is as it was).
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height);
 
 // Reads a PNG of any colour type into 0x00RRGGBB pixels (alpha dropped); false when the
