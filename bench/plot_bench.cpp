@@ -25,8 +25,6 @@ namespace {
 
 using support::kOk;
 constexpr int kW = kWindowWidth, kH = kWindowHeight;
-const int kPlotFunctionSel = support::clickCode(support::kPlotFunction);
-const int kPlotDerivativeSel = support::clickCode(support::kPlotDerivative);
 
 // CPU time of this thread: the machine may be busy with other work, and the plot is
 // single-threaded.
@@ -94,8 +92,7 @@ void plotOnce(const std::string& text, int a, int b, bool derivative, bool refer
     headless::setScriptedPresses({kOk});
     {
         ConsoleRedirect console(text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
-        sel = derivative ? kPlotDerivativeSel : kPlotFunctionSel;
-        Graphplotter();
+        Graphplotter(derivative ? PlotMode::derivative : PlotMode::function);
     }
     canvas::closeCanvas();
     headless::reset();
