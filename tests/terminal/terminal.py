@@ -2,15 +2,15 @@
 """The console line on a terminal: the program runs in a tmux pane, keys are sent as a
 person types them (arrows included), and the pane is read back.
 
-    terminal.py --program PATH/plotgraph-headless
+    terminal.py --program PATH/plotgraph-headless [--job-control]
     terminal.py --window-program PATH/plotgraph
 
 With --program, two calculator runs. In the first, Ctrl-Z in the middle of the function
 changes nothing (the pane's shell has no job control); the point "3abc" is refused; the up
 arrow brings it back and three backspaces make it "3". In the second, the up arrow at the
 function prompt recalls "x*x" from the first run, the cursor goes to the start of the line
-and "3*" is typed in front. Then, in an interactive shell, Ctrl-Z stops the program and fg
-brings it back with the half-typed line.
+and "3*" is typed in front. With --job-control too, in an interactive shell, Ctrl-Z stops
+the program and fg brings it back with the half-typed line.
 
 With --window-program, plotgraph on a private Xvfb: its window is closed while a function is
 half typed on the console, and the terminal must be left as it was (line mode and echo),
@@ -221,6 +221,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program")
     parser.add_argument("--window-program")
+    parser.add_argument("--job-control", action="store_true",
+                        help="with --program, also Ctrl-Z and fg in an interactive shell")
     args = parser.parse_args()
     missing = [] if shutil.which("tmux") else ["tmux"]
     if args.window_program:
@@ -231,7 +233,8 @@ def main():
     try:
         if args.program:
             run(os.path.abspath(args.program))
-            run_job_control(os.path.abspath(args.program))
+            if args.job_control:
+                run_job_control(os.path.abspath(args.program))
         if args.window_program:
             run_window_close(os.path.abspath(args.window_program))
     except (CheckFailed, xdisplay.DisplayError) as e:
