@@ -12,21 +12,18 @@ namespace {
 constexpr double kBoxX = 600;
 constexpr double kBoxY = 300;
 
-// Colour first, then fill, each shown at once: the order every filled box uses.
-bool colourFilled(Rectangle& r, const char* colour) {
-    r.setColor(COLOR(colour), true);
-    r.setFill(true, true);
-    return true;
-}
-
-// A button's frame or label takes its colour, if it has one, right after it is made.
-bool colourAsMade(Sprite& s, const char* colour) {
-    if (!colour) return false;
-    s.setColor(COLOR(colour), true);
-    return true;
-}
+// The boxes' sizes; each has its text in the middle.
+constexpr ButtonGeometry kErrorBox{kBoxX, kBoxY, 500, 80};
+constexpr ButtonGeometry kThankYouBox{kBoxX, kBoxY, 300, 100};
+constexpr ButtonGeometry kConsolePromptBox{kBoxX, kBoxY, 380, 150};
 
 }  // namespace
+
+StyledRectangle::StyledRectangle(const ButtonGeometry& at, const char* colour, bool filled)
+    : Rectangle(at.cx, at.cy, at.w, at.h) {
+    if (colour) setColor(COLOR(colour), true);
+    if (filled) setFill(true, true);
+}
 
 bool buttonHit(int k, const ButtonGeometry& at) {
     const int x = k / 65536;
@@ -36,11 +33,8 @@ bool buttonHit(int k, const ButtonGeometry& at) {
 }
 
 Button::Button(const ButtonGeometry& at, const char* label, const char* colour)
-    : at_(at),
-      frame_(at.cx, at.cy, at.w, at.h),
-      frameColoured_(colourAsMade(frame_, colour)),
-      label_(at.cx, at.cy, label) {
-    colourAsMade(label_, colour);
+    : at_(at), frame_(at, colour), label_(at.cx, at.cy, label) {
+    if (colour) label_.setColor(COLOR(colour), true);
 }
 
 void Button::hide() {
@@ -55,26 +49,22 @@ void hideInOrder(std::initializer_list<Sprite*> sprites) {
 void errorBox(const char* message) {
     consoleLine(message);
     consoleEndLines(1);
-    Rectangle err(kBoxX, kBoxY, 500, 80);
-    colourFilled(err, "red");
+    StyledRectangle err(kErrorBox, "red", true);
     Text er(kBoxX, kBoxY, message);
     canvas::wait(5);
     // er goes first, then err: automatic objects end in reverse order.
 }
 
 void thankYouBox() {
-    Rectangle rect(kBoxX, kBoxY, 300, 100);
-    colourFilled(rect, "green");
+    StyledRectangle rect(kThankYouBox, "green", true);
     Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
     canvas::wait(3);
 }
 
 struct ConsolePromptBox::Parts {
-    Rectangle console{kBoxX, kBoxY, 380, 150};
+    StyledRectangle console{kConsolePromptBox, nullptr};
     Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
-    Rectangle ok{kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h};
-    // Members are made in declaration order: ok is styled before its label exists.
-    bool okStyled = colourFilled(ok, "green");
+    StyledRectangle ok{kOkButton, "green", true};
     Text okt{kOkButton.cx, kOkButton.cy, "OK"};
 };
 
