@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "canvas.h"
 #include "console.h"
@@ -67,6 +68,13 @@ struct PlotChoice {
         norp.hide();
         derp.hide();
     }
+
+    // What the press k asks to plot, if it hits one of the two buttons.
+    std::optional<PlotMode> modeAt(int k) const {
+        if (norp.hit(k)) return PlotMode::function;
+        if (derp.hit(k)) return PlotMode::derivative;
+        return std::nullopt;
+    }
 };
 
 // The plot choice screen, entered from the tools screen with its "GO BACK" still shown.
@@ -74,12 +82,12 @@ Next plotChoice(Button& back) {
     PlotChoice choice;
     for (;;) {
         sel = canvas::getClick();
-        const bool plot = choice.norp.hit(sel) || choice.derp.hit(sel);
-        if (!plot && !back.hit(sel)) continue;
+        const std::optional<PlotMode> mode = choice.modeAt(sel);
+        if (!mode && !back.hit(sel)) continue;
         choice.hide();
         back.hide();
-        if (!plot) return Next::toolsScreen;
-        Graphplotter();
+        if (!mode) return Next::toolsScreen;
+        Graphplotter(*mode);
         thankYouBox();
         return Next::mainScreen;
     }
