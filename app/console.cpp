@@ -10,6 +10,11 @@
 #include <limits>
 #include <sstream>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "canvas.h"
 #include "evaluator.h"
 #include "line_editor.h"
@@ -99,6 +104,24 @@ bool readNumber(T& v, const char* refusal) {
 }
 
 }  // namespace
+
+void occupyClosedStandardDescriptors() {
+#ifndef _WIN32
+    // (A Windows console program's C runtime keeps its three descriptors whatever it was
+    // given, so nothing can be opened on them there.)
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The read end of a pipe without a writer: reads give the end of input, writes fail.
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        close(ends[1]);
+        if (ends[0] != fd) {
+            dup2(ends[0], fd);
+            close(ends[0]);
+        }
+    }
+#endif
+}
 
 void attachConsole() {
 #ifdef SIGPIPE
