@@ -43,6 +43,7 @@ const char* const kOptions =
 }  // namespace
 
 int main(int argc, char** argv) {
+    occupyClosedStandardDescriptors();
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--help") {

@@ -11,9 +11,11 @@
 #include <sstream>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
+#include <fcntl.h>
 
 #include "canvas.h"
 #include "evaluator.h"
@@ -108,6 +110,24 @@ bool readNumber(T& v, const char* refusal) {
 }
 
 }  // namespace
+
+void occupyClosedStandardDescriptors() {
+#ifndef _WIN32
+    // (A Windows console program's C runtime keeps its three descriptors whatever it was
+    // given, so nothing can be opened on them there.)
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The read end of a pipe without a writer: reads give the end of input, writes fail.
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        close(ends[1]);
+        if (ends[0] != fd) {
+            dup2(ends[0], fd);
+            close(ends[0]);
+        }
+    }
+#endif
+}
 
 void attachConsole() {
 #ifdef SIGPIPE

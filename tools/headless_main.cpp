@@ -226,6 +226,7 @@ int run(const Options& o, Pictures& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    occupyClosedStandardDescriptors();
     Options options;
     try {
         options = parseOptions(argc, argv);
