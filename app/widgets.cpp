@@ -1,6 +1,8 @@
 // The button test, the buttons and the three boxes every screen and tool shows.
 #include "widgets.h"
 
+#include <string>
+
 #include "canvas.h"
 #include "console.h"
 #include "rectangle.h"
@@ -11,6 +13,17 @@ namespace {
 // Every box is centred in the 1200 x 600 window.
 constexpr double kBoxX = 600;
 constexpr double kBoxY = 300;
+
+// A rectangle given by its centre and size, as a labelled area.
+canvas::LabelledArea area(canvas::AreaRole role, const std::string& label, double cx, double cy,
+                          double w, double h) {
+    return {role,
+            label,
+            static_cast<int>(cx - w / 2),
+            static_cast<int>(cy - h / 2),
+            static_cast<int>(w),
+            static_cast<int>(h)};
+}
 
 // Colour first, then fill, each shown at once: the order every filled box uses.
 bool colourFilled(Rectangle& r, const char* colour) {
@@ -39,13 +52,15 @@ Button::Button(const ButtonGeometry& at, const char* label, const char* colour)
     : at_(at),
       frame_(at.cx, at.cy, at.w, at.h),
       frameColoured_(colourAsMade(frame_, colour)),
-      label_(at.cx, at.cy, label) {
+      label_(at.cx, at.cy, label),
+      area_(area(canvas::AreaRole::button, label, at.cx, at.cy, at.w, at.h)) {
     colourAsMade(label_, colour);
 }
 
 void Button::hide() {
     frame_.hide();
     label_.hide();
+    area_.remove();
 }
 
 void hideInOrder(std::initializer_list<Sprite*> sprites) {
@@ -58,6 +73,8 @@ void errorBox(const char* message) {
     Rectangle err(kBoxX, kBoxY, 500, 80);
     colourFilled(err, "red");
     Text er(kBoxX, kBoxY, message);
+    const canvas::LabelledArea notice =
+        area(canvas::AreaRole::message, message, kBoxX, kBoxY, 500, 80);
     canvas::wait(5);
     // er goes first, then err: automatic objects end in reverse order.
 }
@@ -66,6 +83,8 @@ void thankYouBox() {
     Rectangle rect(kBoxX, kBoxY, 300, 100);
     colourFilled(rect, "green");
     Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
+    const canvas::LabelledArea notice =
+        area(canvas::AreaRole::message, "THANKYOU FOR USING OUR PROGRAM!", kBoxX, kBoxY, 300, 100);
     canvas::wait(3);
 }
 
@@ -76,6 +95,10 @@ struct ConsolePromptBox::Parts {
     // Members are made in declaration order: ok is styled before its label exists.
     bool okStyled = colourFilled(ok, "green");
     Text okt{kOkButton.cx, kOkButton.cy, "OK"};
+    canvas::LabelledArea notice =
+        area(canvas::AreaRole::message, con.getMessage(), kBoxX, kBoxY, 380, 150);
+    canvas::LabelledArea okArea =
+        area(canvas::AreaRole::button, "OK", kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h);
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
@@ -85,6 +108,8 @@ ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
     parts_->ok.hide();
     parts_->con.hide();
     parts_->console.hide();
+    parts_->okArea.remove();
+    parts_->notice.remove();
 }
 
 ConsolePromptBox::~ConsolePromptBox() = default;

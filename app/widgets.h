@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "labelled_area.h"
 #include "rectangle.h"
 #include "text.h"
 
@@ -24,7 +25,8 @@ bool buttonHit(int k, const ButtonGeometry& at);
 // A button: its frame, a Rectangle, then its label, a Text centred in the frame and drawn
 // over it; each is shown as it is made. With a colour name, each of the two takes the colour
 // right after it is made; otherwise both keep the sprite defaults (black, unfilled). The
-// button holds no action: the screen that shows it tests presses with hit().
+// button holds no action: the screen that shows it tests presses with hit(). Its rectangle is
+// a labelled area named by the label until it is hidden.
 class Button {
 public:
     Button(const ButtonGeometry& at, const char* label, const char* colour = nullptr);
@@ -32,7 +34,7 @@ public:
     Button& operator=(const Button&) = delete;
 
     bool hit(int k) const { return buttonHit(k, at_); }
-    // Hides the frame, then the label.
+    // Hides the frame, then the label; the area goes with them.
     void hide();
     Rectangle& frame() { return frame_; }
     Text& label() { return label_; }
@@ -42,6 +44,7 @@ private:
     Rectangle frame_;
     bool frameColoured_;  // between the two: the frame is coloured before its label is made
     Text label_;
+    canvas::LabelledArea area_;
 };
 
 // Hides the sprites in the order given: a screen's hide order, written once.

@@ -216,6 +216,7 @@ int initCanvas(const char* window_title, int width, int height) {
     }
     globalRepaintFlag = true;
     detail::resetInput();
+    detail::publishLabelledAreas();
     return 0;
 }
 

@@ -54,6 +54,8 @@ private:
 // Registry changes without a repaint. unregisterAll removes every entry equal to s and
 // says whether there was one.
 bool unregisterAll(Sprite* s);
+// Hands the labelled areas to the surface, if a window is open (labelled_area.cpp).
+void publishLabelledAreas();
 // Back to the state before the first poll (kind variables, chr, flag, Button_Down).
 void resetInput();
 

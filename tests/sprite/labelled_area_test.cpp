@@ -1,0 +1,73 @@
+// Labelled areas: the list the surface receives, in reading order, following each area's
+// life, and handed over only while a window is open.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas_fixture.h"
+#include "labelled_area.h"
+
+namespace {
+
+using canvas::AreaRole;
+using canvas::LabelledArea;
+
+// The surface's list as "label@left,top,widthxheight" (a message marked with "!").
+std::vector<std::string> handedDown() {
+    std::vector<std::string> out;
+    for (const surface::LabelledArea& a : surface::labelledAreas()) {
+        out.push_back((a.role == LABELLED_MESSAGE ? "!" : "") + a.label + "@" +
+                      std::to_string(a.left) + "," + std::to_string(a.top) + "," +
+                      std::to_string(a.width) + "x" + std::to_string(a.height));
+    }
+    return out;
+}
+
+using LabelledAreas = CanvasTest;
+
+TEST_F(LabelledAreas, ReadingOrderWhateverTheOrderMade) {
+    // Made bottom-right first, as the plot choice screen is made under its "GO BACK".
+    LabelledArea back(AreaRole::button, "GO BACK", 1080, 540, 100, 40);
+    LabelledArea lower(AreaRole::button, "PLOT DERIVATIVE", 450, 375, 300, 50);
+    LabelledArea right(AreaRole::button, "B", 700, 175, 10, 10);
+    LabelledArea upper(AreaRole::button, "PLOT A FUNCTION", 450, 175, 300, 50);
+    LabelledArea twin(AreaRole::message, "SAME PLACE", 450, 175, 300, 50);
+    EXPECT_EQ(handedDown(), (std::vector<std::string>{
+                                "PLOT A FUNCTION@450,175,300x50", "!SAME PLACE@450,175,300x50",
+                                "B@700,175,10x10", "PLOT DERIVATIVE@450,375,300x50",
+                                "GO BACK@1080,540,100x40"}));
+}
+
+TEST_F(LabelledAreas, AnAreaLeavesWhenRemovedOrDestroyed) {
+    LabelledArea stays(AreaRole::button, "STAYS", 0, 0, 10, 10);
+    auto goes = std::make_unique<LabelledArea>(AreaRole::message, "GOES", 0, 20, 10, 10);
+    {
+        LabelledArea scoped(AreaRole::button, "SCOPED", 0, 40, 10, 10);
+        EXPECT_EQ(handedDown().size(), 3u);
+    }
+    EXPECT_EQ(handedDown(), (std::vector<std::string>{"STAYS@0,0,10x10", "!GOES@0,20,10x10"}));
+    const uint64_t before = surface::labelledAreasGeneration();
+    goes->remove();
+    EXPECT_NE(surface::labelledAreasGeneration(), before);
+    EXPECT_EQ(handedDown(), std::vector<std::string>{"STAYS@0,0,10x10"});
+    // Removed once: a second remove and the destruction change nothing.
+    const uint64_t after = surface::labelledAreasGeneration();
+    goes->remove();
+    goes.reset();
+    EXPECT_EQ(surface::labelledAreasGeneration(), after);
+    EXPECT_EQ(handedDown(), std::vector<std::string>{"STAYS@0,0,10x10"});
+}
+
+TEST_F(LabelledAreas, HandedDownOnlyWhileAWindowIsOpen) {
+    LabelledArea kept(AreaRole::button, "KEPT", 5, 5, 10, 10);
+    canvas::closeCanvas();
+    EXPECT_TRUE(surface::labelledAreas().empty());
+    LabelledArea madeWhileClosed(AreaRole::button, "LATER", 5, 50, 10, 10);
+    EXPECT_TRUE(surface::labelledAreas().empty());
+    canvas::initCanvas("test", kWidth, kHeight);
+    EXPECT_EQ(handedDown(), (std::vector<std::string>{"KEPT@5,5,10x10", "LATER@5,50,10x10"}));
+}
+
+}  // namespace
