@@ -14,15 +14,16 @@ namespace {
 constexpr double kBoxX = 600;
 constexpr double kBoxY = 300;
 
-// A rectangle given by its centre and size, as a labelled area.
-canvas::LabelledArea area(canvas::AreaRole role, const std::string& label, double cx, double cy,
-                          double w, double h) {
+// A rectangle given by its centre and size, as a labelled area shown while text is.
+canvas::LabelledArea area(canvas::AreaRole role, const Text& text, double cx, double cy, double w,
+                          double h) {
     return {role,
-            label,
+            text.getMessage(),
             static_cast<int>(cx - w / 2),
             static_cast<int>(cy - h / 2),
             static_cast<int>(w),
-            static_cast<int>(h)};
+            static_cast<int>(h),
+            &text};
 }
 
 // Colour first, then fill, each shown at once: the order every filled box uses.
@@ -53,14 +54,13 @@ Button::Button(const ButtonGeometry& at, const char* label, const char* colour)
       frame_(at.cx, at.cy, at.w, at.h),
       frameColoured_(colourAsMade(frame_, colour)),
       label_(at.cx, at.cy, label),
-      area_(area(canvas::AreaRole::button, label, at.cx, at.cy, at.w, at.h)) {
+      area_(area(canvas::AreaRole::button, label_, at.cx, at.cy, at.w, at.h)) {
     colourAsMade(label_, colour);
 }
 
 void Button::hide() {
     frame_.hide();
     label_.hide();
-    area_.remove();
 }
 
 void hideInOrder(std::initializer_list<Sprite*> sprites) {
@@ -73,8 +73,7 @@ void errorBox(const char* message) {
     Rectangle err(kBoxX, kBoxY, 500, 80);
     colourFilled(err, "red");
     Text er(kBoxX, kBoxY, message);
-    const canvas::LabelledArea notice =
-        area(canvas::AreaRole::message, message, kBoxX, kBoxY, 500, 80);
+    const canvas::LabelledArea notice = area(canvas::AreaRole::message, er, kBoxX, kBoxY, 500, 80);
     canvas::wait(5);
     // er goes first, then err: automatic objects end in reverse order.
 }
@@ -84,7 +83,7 @@ void thankYouBox() {
     colourFilled(rect, "green");
     Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
     const canvas::LabelledArea notice =
-        area(canvas::AreaRole::message, "THANKYOU FOR USING OUR PROGRAM!", kBoxX, kBoxY, 300, 100);
+        area(canvas::AreaRole::message, txt, kBoxX, kBoxY, 300, 100);
     canvas::wait(3);
 }
 
@@ -95,10 +94,9 @@ struct ConsolePromptBox::Parts {
     // Members are made in declaration order: ok is styled before its label exists.
     bool okStyled = colourFilled(ok, "green");
     Text okt{kOkButton.cx, kOkButton.cy, "OK"};
-    canvas::LabelledArea notice =
-        area(canvas::AreaRole::message, con.getMessage(), kBoxX, kBoxY, 380, 150);
+    canvas::LabelledArea notice = area(canvas::AreaRole::message, con, kBoxX, kBoxY, 380, 150);
     canvas::LabelledArea okArea =
-        area(canvas::AreaRole::button, "OK", kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h);
+        area(canvas::AreaRole::button, okt, kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h);
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
@@ -108,8 +106,6 @@ ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
     parts_->ok.hide();
     parts_->con.hide();
     parts_->console.hide();
-    parts_->okArea.remove();
-    parts_->notice.remove();
 }
 
 ConsolePromptBox::~ConsolePromptBox() = default;

@@ -26,7 +26,7 @@ bool buttonHit(int k, const ButtonGeometry& at);
 // over it; each is shown as it is made. With a colour name, each of the two takes the colour
 // right after it is made; otherwise both keep the sprite defaults (black, unfilled). The
 // button holds no action: the screen that shows it tests presses with hit(). Its rectangle is
-// a labelled area named by the label until it is hidden.
+// a labelled area, named by the label, while the label is shown.
 class Button {
 public:
     Button(const ButtonGeometry& at, const char* label, const char* colour = nullptr);
@@ -34,7 +34,7 @@ public:
     Button& operator=(const Button&) = delete;
 
     bool hit(int k) const { return buttonHit(k, at_); }
-    // Hides the frame, then the label; the area goes with them.
+    // Hides the frame, then the label.
     void hide();
     Rectangle& frame() { return frame_; }
     Text& label() { return label_; }

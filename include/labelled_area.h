@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class Sprite;
+
 namespace canvas {
 
 enum class AreaRole {
@@ -16,14 +18,17 @@ enum class AreaRole {
 };
 
 // On the list from its construction until remove() or its destruction, whichever comes
-// first; it draws nothing. The rectangle is in window pixels: left and top edges, width and
-// height, so the centre is (left + width / 2, top + height / 2), halves truncated. After every
-// change the surface receives the whole list in reading order (top edge, then left edge, then
-// the order of construction), once initCanvas has opened a window.
+// first, and, when it is shown with a sprite, only while that sprite is visible (a hidden
+// button is no button); it draws nothing. The sprite must outlive the area. The rectangle is
+// in window pixels: left and top edges, width and height, so the centre is
+// (left + width / 2, top + height / 2), halves truncated. The surface receives the whole list
+// in reading order (top edge, then left edge, then the order of construction) whenever it
+// changes: with each frame the canvas composes, and when an area comes or goes, once
+// initCanvas has opened a window.
 class LabelledArea {
 public:
-    LabelledArea(AreaRole role, const std::string& label, int left, int top, int width,
-                 int height);
+    LabelledArea(AreaRole role, const std::string& label, int left, int top, int width, int height,
+                 const Sprite* shownWith = nullptr);
     ~LabelledArea();
     LabelledArea(const LabelledArea&) = delete;
     LabelledArea& operator=(const LabelledArea&) = delete;

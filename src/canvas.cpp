@@ -75,6 +75,7 @@ void compose() {
     detail::composeChanges(screen_width, screen_height, paintSprites);
     composing = false;
     registeredSinceRequest.clear();
+    detail::publishLabelledAreas();
 }
 
 void dropOwedFrame() {
@@ -216,7 +217,7 @@ int initCanvas(const char* window_title, int width, int height) {
     }
     globalRepaintFlag = true;
     detail::resetInput();
-    detail::publishLabelledAreas();
+    detail::publishLabelledAreas(true);
     return 0;
 }
 
@@ -269,6 +270,7 @@ void repaint() {
     }
     if (referenceMode) {
         detail::composeInFull(screen_width, screen_height, paintSprites);
+        detail::publishLabelledAreas();
         return;
     }
     stale = true;

@@ -6,6 +6,7 @@
 
 #include "canvas_internal.h"
 #include "platform/graphics.h"
+#include "sprite.h"
 
 namespace canvas {
 
@@ -16,6 +17,7 @@ struct Entry {
     AreaRole role;
     std::string label;
     int left, top, width, height;
+    const Sprite* shownWith;
 };
 
 // Built on first use and never destroyed, as the sprite registry: an area with static
@@ -27,6 +29,20 @@ std::vector<Entry>& entries() {
 
 uint64_t lastId = 0;
 
+// The list as last handed to the surface, to hand it again only when it changed.
+struct Handed {
+    int role, left, top, width, height;
+    std::string label;
+    bool operator==(const Handed& o) const {
+        return role == o.role && left == o.left && top == o.top && width == o.width &&
+               height == o.height && label == o.label;
+    }
+};
+std::vector<Handed>& handed() {
+    static std::vector<Handed>* list = new std::vector<Handed>;
+    return *list;
+}
+
 bool readsBefore(const Entry& a, const Entry& b) {
     if (a.top != b.top) return a.top < b.top;
     if (a.left != b.left) return a.left < b.left;
@@ -37,25 +53,30 @@ bool readsBefore(const Entry& a, const Entry& b) {
 
 namespace detail {
 
-void publishLabelledAreas() {
+void publishLabelledAreas(bool always) {
     if (!windowOpen()) return;
-    const std::vector<Entry>& list = entries();
-    std::vector<labelledarea> out;
-    out.reserve(list.size());
-    for (const Entry& e : list) {
-        out.push_back({e.role == AreaRole::button ? LABELLED_BUTTON : LABELLED_MESSAGE, e.left,
-                       e.top, e.width, e.height, e.label.c_str()});
+    std::vector<Handed> now;
+    for (const Entry& e : entries()) {
+        if (e.shownWith && !e.shownWith->isVisible()) continue;
+        now.push_back({e.role == AreaRole::button ? LABELLED_BUTTON : LABELLED_MESSAGE, e.left,
+                       e.top, e.width, e.height, e.label});
     }
+    if (!always && now == handed()) return;
+    handed() = std::move(now);
+    std::vector<labelledarea> out;
+    out.reserve(handed().size());
+    for (const Handed& h : handed())
+        out.push_back({h.role, h.left, h.top, h.width, h.height, h.label.c_str()});
     setlabelledareas(out.data(), static_cast<int>(out.size()));
 }
 
 }  // namespace detail
 
-LabelledArea::LabelledArea(AreaRole role, const std::string& label, int left, int top,
-                           int width, int height)
+LabelledArea::LabelledArea(AreaRole role, const std::string& label, int left, int top, int width,
+                           int height, const Sprite* shownWith)
     : id_(++lastId) {
     std::vector<Entry>& list = entries();
-    const Entry e{id_, role, label, left, top, width, height};
+    const Entry e{id_, role, label, left, top, width, height, shownWith};
     list.insert(std::upper_bound(list.begin(), list.end(), e, readsBefore), e);
     detail::publishLabelledAreas();
 }

@@ -7,9 +7,11 @@
 //
 // Fitting: the picture takes the larger of two places, beside the console (which keeps at
 // least --console-width) or above it (at least --console-height), keeping its proportions.
-// Its canvas has one backing pixel per device pixel (devicePixelRatio), and where the size
-// allows, every window pixel becomes a whole square of them, repeated exactly; only a
-// picture smaller than its window pixels is drawn smoothed.
+// Its canvas has one backing pixel per device pixel (devicePixelRatio). Where the size allows,
+// every window pixel becomes a whole square of them, repeated exactly, as the desktop window
+// does at whole factors: the largest whole factor that fits, unless that would give up more
+// than a quarter of the room (then, and below one device pixel per window pixel, the picture
+// fills the room, smoothed).
 "use strict";
 
 (function () {
@@ -46,15 +48,13 @@
 
   // ---- fitting --------------------------------------------------------------------------
 
-  // Picture scale in CSS pixels per window pixel for a free space of w x h CSS pixels, and
-  // the backing factor: whole where it reaches one device pixel per window pixel.
+  // For a free space of w x h CSS pixels: the backing factor (device pixels per window
+  // pixel), whether it is whole, and the picture's scale in CSS pixels per window pixel.
   function scaleFor(w, h, ratio) {
-    const device = Math.min(w / state.width, h / state.height) * ratio;
-    if (device >= 1) {
-      const factor = Math.floor(device);
-      return { css: factor / ratio, factor, whole: true };
-    }
-    return { css: Math.max(device, 0.01) / ratio, factor: Math.max(device, 0.01), whole: false };
+    const device = Math.max(Math.min(w / state.width, h / state.height) * ratio, 0.01);
+    const whole = Math.floor(device);
+    if (whole >= 1 && whole >= 0.75 * device) return { css: whole / ratio, factor: whole, whole: true };
+    return { css: device / ratio, factor: device, whole: false };
   }
 
   function fit() {

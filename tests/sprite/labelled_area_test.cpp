@@ -1,5 +1,7 @@
 // Labelled areas: the list the surface receives, in reading order, following each area's
 // life, and handed over only while a window is open.
+#include "labelled_area.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "labelled_area.h"
+#include "text.h"
 
 namespace {
 
@@ -34,10 +36,10 @@ TEST_F(LabelledAreas, ReadingOrderWhateverTheOrderMade) {
     LabelledArea right(AreaRole::button, "B", 700, 175, 10, 10);
     LabelledArea upper(AreaRole::button, "PLOT A FUNCTION", 450, 175, 300, 50);
     LabelledArea twin(AreaRole::message, "SAME PLACE", 450, 175, 300, 50);
-    EXPECT_EQ(handedDown(), (std::vector<std::string>{
-                                "PLOT A FUNCTION@450,175,300x50", "!SAME PLACE@450,175,300x50",
-                                "B@700,175,10x10", "PLOT DERIVATIVE@450,375,300x50",
-                                "GO BACK@1080,540,100x40"}));
+    EXPECT_EQ(handedDown(),
+              (std::vector<std::string>{
+                  "PLOT A FUNCTION@450,175,300x50", "!SAME PLACE@450,175,300x50", "B@700,175,10x10",
+                  "PLOT DERIVATIVE@450,375,300x50", "GO BACK@1080,540,100x40"}));
 }
 
 TEST_F(LabelledAreas, AnAreaLeavesWhenRemovedOrDestroyed) {
@@ -60,10 +62,44 @@ TEST_F(LabelledAreas, AnAreaLeavesWhenRemovedOrDestroyed) {
     EXPECT_EQ(handedDown(), std::vector<std::string>{"STAYS@0,0,10x10"});
 }
 
+// The list follows the frames: a hidden label takes its area off with the frame that no
+// longer shows it, not before, whether frames are composed lazily or at each repaint.
+TEST_F(LabelledAreas, AnAreaShownWithASpriteFollowsItsVisibility) {
+    for (bool reference : {false, true}) {
+        SCOPED_TRACE(reference ? "reference repaint" : "lazy repaint");
+        ReferenceRepaint mode(reference);
+        restart();
+        Text label(100, 100, "OK");
+        LabelledArea ok(AreaRole::button, "OK", 50, 75, 100, 50, &label);
+        LabelledArea always(AreaRole::message, "ALWAYS", 0, 0, 10, 10);
+        canvas::flush();
+        EXPECT_EQ(handedDown(), (std::vector<std::string>{"!ALWAYS@0,0,10x10", "OK@50,75,100x50"}));
+        label.hide();
+        if (!reference) {
+            EXPECT_EQ(handedDown().size(), 2u) << "before the frame that hides it";
+            canvas::flush();
+        }
+        EXPECT_EQ(handedDown(), std::vector<std::string>{"!ALWAYS@0,0,10x10"});
+        label.show();
+        canvas::flush();
+        EXPECT_EQ(handedDown().size(), 2u);
+        // Frames that change nothing hand nothing down again.
+        const uint64_t generation = surface::labelledAreasGeneration();
+        canvas::repaint();
+        canvas::flush();
+        EXPECT_EQ(surface::labelledAreasGeneration(), generation);
+    }
+}
+
 TEST_F(LabelledAreas, HandedDownOnlyWhileAWindowIsOpen) {
     LabelledArea kept(AreaRole::button, "KEPT", 5, 5, 10, 10);
+    // A new window receives the list, though it did not change.
     canvas::closeCanvas();
     EXPECT_TRUE(surface::labelledAreas().empty());
+    canvas::initCanvas("test", kWidth, kHeight);
+    EXPECT_EQ(handedDown(), std::vector<std::string>{"KEPT@5,5,10x10"});
+
+    canvas::closeCanvas();
     LabelledArea madeWhileClosed(AreaRole::button, "LATER", 5, 50, 10, 10);
     EXPECT_TRUE(surface::labelledAreas().empty());
     canvas::initCanvas("test", kWidth, kHeight);
