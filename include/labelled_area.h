@@ -22,9 +22,9 @@ enum class AreaRole {
 // button is no button); it draws nothing. The sprite must outlive the area. The rectangle is
 // in window pixels: left and top edges, width and height, so the centre is
 // (left + width / 2, top + height / 2), halves truncated. The surface receives the whole list
-// in reading order (top edge, then left edge, then the order of construction) whenever it
-// changes: with each frame the canvas composes, and when an area comes or goes, once
-// initCanvas has opened a window.
+// in reading order (top edge, then left edge, then the order of construction) when it
+// changed, at the moments the canvas composes its frames (canvas.h): with the frame the
+// window shows, once initCanvas has opened a window.
 class LabelledArea {
 public:
     LabelledArea(AreaRole role, const std::string& label, int left, int top, int width, int height,

@@ -310,7 +310,8 @@ void backend_delay(int msec) {
     // canvas's fatal one before initCanvas, which the build leaves uninstrumented, so it must
     // not suspend.
     if (!gOpen) return;
-    web_request_present();
+    // What a pause shows (a box, a plot) reaches the page now, even when it takes no time.
+    presenter().present();
     web_pause(std::max(msec, 0), virtualClock() ? 1 : 0);
 }
 

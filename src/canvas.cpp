@@ -279,7 +279,11 @@ void repaint() {
 }
 
 void flush() {
-    if (stale && window_open && !composing) compose();
+    if (stale && window_open && !composing) {
+        compose();
+    } else if (detail::labelledAreasChanged()) {
+        detail::publishLabelledAreas();
+    }
 }
 
 void setReferenceRepaint(bool on) {

@@ -28,6 +28,8 @@ std::vector<Entry>& entries() {
 }
 
 uint64_t lastId = 0;
+// Areas came or went since the list was last handed down.
+bool changed = false;
 
 // The list as last handed to the surface, to hand it again only when it changed.
 struct Handed {
@@ -53,8 +55,11 @@ bool readsBefore(const Entry& a, const Entry& b) {
 
 namespace detail {
 
+bool labelledAreasChanged() { return changed; }
+
 void publishLabelledAreas(bool always) {
     if (!windowOpen()) return;
+    changed = false;
     std::vector<Handed> now;
     for (const Entry& e : entries()) {
         if (e.shownWith && !e.shownWith->isVisible()) continue;
@@ -78,7 +83,7 @@ LabelledArea::LabelledArea(AreaRole role, const std::string& label, int left, in
     std::vector<Entry>& list = entries();
     const Entry e{id_, role, label, left, top, width, height, shownWith};
     list.insert(std::upper_bound(list.begin(), list.end(), e, readsBefore), e);
-    detail::publishLabelledAreas();
+    changed = true;
 }
 
 LabelledArea::~LabelledArea() { remove(); }
@@ -89,7 +94,7 @@ void LabelledArea::remove() {
     const uint64_t id = id_;
     list.erase(std::find_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }));
     id_ = 0;
-    detail::publishLabelledAreas();
+    changed = true;
 }
 
 }  // namespace canvas

@@ -9,9 +9,9 @@
 // least --console-width) or above it (at least --console-height), keeping its proportions.
 // Its canvas has one backing pixel per device pixel (devicePixelRatio). Where the size allows,
 // every window pixel becomes a whole square of them, repeated exactly, as the desktop window
-// does at whole factors: the largest whole factor that fits, unless that would give up more
-// than a quarter of the room (then, and below one device pixel per window pixel, the picture
-// fills the room, smoothed).
+// does at whole factors: the largest whole factor that fits, unless that gives up more than a
+// quarter of the room. Otherwise the picture fills the room, smoothed, but grows no larger
+// than one CSS pixel per window pixel that way.
 "use strict";
 
 (function () {
@@ -35,6 +35,7 @@
     waitingForPress: false,
     wake: null,
     areas: [], // { role, left, top, width, height, label }
+    areasText: null, // as the program last gave them
     presentRequested: false,
     stopped: false,
   };
@@ -53,8 +54,8 @@
   function scaleFor(w, h, ratio) {
     const device = Math.max(Math.min(w / state.width, h / state.height) * ratio, 0.01);
     const whole = Math.floor(device);
-    if (whole >= 1 && whole >= 0.75 * device) return { css: whole / ratio, factor: whole, whole: true };
-    return { css: device / ratio, factor: device, whole: false };
+    const factor = whole >= 1 && whole >= 0.75 * device ? whole : Math.min(device, Math.max(whole, ratio));
+    return { css: factor / ratio, factor, whole: Number.isInteger(factor) };
   }
 
   function fit() {
@@ -202,15 +203,18 @@
   }
 
   // Whether focus may go to the new screen's first button: it was on a button that is gone,
-  // or nowhere in particular (not in the console while it asks or holds a typed answer).
+  // or nowhere in particular (not on the window, whose keys go to the program, nor in the
+  // console while it asks or holds a typed answer).
   function focusIsFree(hadButtonFocus) {
     const active = document.activeElement;
-    if (hadButtonFocus || !active || active === document.body || active === canvas) return true;
+    if (hadButtonFocus || !active || active === document.body) return true;
     const input = document.getElementById("console-input");
     return active === input && input.value === "" && !consoleAsks();
   }
 
   function setAreas(text) {
+    if (text === state.areasText) return;
+    state.areasText = text;
     const areas = text
       .split("\n")
       .filter((line) => line !== "")

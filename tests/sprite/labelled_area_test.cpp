@@ -17,7 +17,7 @@ using canvas::AreaRole;
 using canvas::LabelledArea;
 
 // The surface's list as "label@left,top,widthxheight" (a message marked with "!").
-std::vector<std::string> handedDown() {
+std::vector<std::string> surfaceList() {
     std::vector<std::string> out;
     for (const surface::LabelledArea& a : surface::labelledAreas()) {
         out.push_back((a.role == LABELLED_MESSAGE ? "!" : "") + a.label + "@" +
@@ -25,6 +25,12 @@ std::vector<std::string> handedDown() {
                       std::to_string(a.width) + "x" + std::to_string(a.height));
     }
     return out;
+}
+
+// The same, once the canvas has handed down what it owes, as it does where frames are seen.
+std::vector<std::string> handedDown() {
+    canvas::flush();
+    return surfaceList();
 }
 
 using LabelledAreas = CanvasTest;
@@ -50,16 +56,14 @@ TEST_F(LabelledAreas, AnAreaLeavesWhenRemovedOrDestroyed) {
         EXPECT_EQ(handedDown().size(), 3u);
     }
     EXPECT_EQ(handedDown(), (std::vector<std::string>{"STAYS@0,0,10x10", "!GOES@0,20,10x10"}));
-    const uint64_t before = surface::labelledAreasGeneration();
     goes->remove();
-    EXPECT_NE(surface::labelledAreasGeneration(), before);
     EXPECT_EQ(handedDown(), std::vector<std::string>{"STAYS@0,0,10x10"});
-    // Removed once: a second remove and the destruction change nothing.
-    const uint64_t after = surface::labelledAreasGeneration();
+    // Removed once: a second remove and the destruction hand nothing down again.
+    const uint64_t generation = surface::labelledAreasGeneration();
     goes->remove();
     goes.reset();
-    EXPECT_EQ(surface::labelledAreasGeneration(), after);
     EXPECT_EQ(handedDown(), std::vector<std::string>{"STAYS@0,0,10x10"});
+    EXPECT_EQ(surface::labelledAreasGeneration(), generation);
 }
 
 // The list follows the frames: a hidden label takes its area off with the frame that no
@@ -72,16 +76,13 @@ TEST_F(LabelledAreas, AnAreaShownWithASpriteFollowsItsVisibility) {
         Text label(100, 100, "OK");
         LabelledArea ok(AreaRole::button, "OK", 50, 75, 100, 50, &label);
         LabelledArea always(AreaRole::message, "ALWAYS", 0, 0, 10, 10);
-        canvas::flush();
         EXPECT_EQ(handedDown(), (std::vector<std::string>{"!ALWAYS@0,0,10x10", "OK@50,75,100x50"}));
         label.hide();
         if (!reference) {
-            EXPECT_EQ(handedDown().size(), 2u) << "before the frame that hides it";
-            canvas::flush();
+            EXPECT_EQ(surfaceList().size(), 2u) << "before the frame that hides it";
         }
         EXPECT_EQ(handedDown(), std::vector<std::string>{"!ALWAYS@0,0,10x10"});
         label.show();
-        canvas::flush();
         EXPECT_EQ(handedDown().size(), 2u);
         // Frames that change nothing hand nothing down again.
         const uint64_t generation = surface::labelledAreasGeneration();
@@ -94,16 +95,17 @@ TEST_F(LabelledAreas, AnAreaShownWithASpriteFollowsItsVisibility) {
 TEST_F(LabelledAreas, HandedDownOnlyWhileAWindowIsOpen) {
     LabelledArea kept(AreaRole::button, "KEPT", 5, 5, 10, 10);
     // A new window receives the list, though it did not change.
+    canvas::flush();
     canvas::closeCanvas();
-    EXPECT_TRUE(surface::labelledAreas().empty());
+    EXPECT_TRUE(surfaceList().empty());
     canvas::initCanvas("test", kWidth, kHeight);
-    EXPECT_EQ(handedDown(), std::vector<std::string>{"KEPT@5,5,10x10"});
+    EXPECT_EQ(surfaceList(), std::vector<std::string>{"KEPT@5,5,10x10"});
 
     canvas::closeCanvas();
     LabelledArea madeWhileClosed(AreaRole::button, "LATER", 5, 50, 10, 10);
-    EXPECT_TRUE(surface::labelledAreas().empty());
+    EXPECT_TRUE(handedDown().empty());
     canvas::initCanvas("test", kWidth, kHeight);
-    EXPECT_EQ(handedDown(), (std::vector<std::string>{"KEPT@5,5,10x10", "LATER@5,50,10x10"}));
+    EXPECT_EQ(surfaceList(), (std::vector<std::string>{"KEPT@5,5,10x10", "LATER@5,50,10x10"}));
 }
 
 }  // namespace
