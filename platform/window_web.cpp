@@ -67,13 +67,16 @@ EM_JS(int, web_virtual_clock, (), {
     return new URLSearchParams(location.search).get("clock") == "virtual" ? 1 : 0;
 });
 
-// A pause: real time, or none with the virtual clock (then the driver, if any, sees it).
+// A pause: real time, or with the virtual clock one animation frame, long enough for what
+// the pause shows to reach the page (then the driver, if any, sees it).
 EM_ASYNC_JS(void, web_pause, (int msec, int virtualClock), {
     const driver = Module.plotgraphDriver;
     if (virtualClock && driver) {
         await driver.pause(msec);
+    } else if (virtualClock) {
+        await new Promise((resolve) => requestAnimationFrame(() => resolve()));
     } else {
-        await new Promise((resolve) => setTimeout(resolve, virtualClock ? 0 : msec));
+        await new Promise((resolve) => setTimeout(resolve, msec));
     }
 });
 
@@ -310,8 +313,7 @@ void backend_delay(int msec) {
     // canvas's fatal one before initCanvas, which the build leaves uninstrumented, so it must
     // not suspend.
     if (!gOpen) return;
-    // What a pause shows (a box, a plot) reaches the page now, even when it takes no time.
-    presenter().present();
+    web_request_present();
     web_pause(std::max(msec, 0), virtualClock() ? 1 : 0);
 }
 

@@ -227,11 +227,21 @@
 
   window.plotgraphConsole = { asking };
 
+  // The program's code, fetched (the page preloads it) and compiled while the page and the
+  // module's script load, instead of after.
+  const compiled = WebAssembly.compileStreaming(fetch("plotgraph.wasm"));
+
   window.Module = {
     canvas,
     plotgraphWindow: window.plotgraphWindow,
     plotgraphConsole: console_,
     plotgraphDriver: window.plotgraphDriver,
+    instantiateWasm(imports, receive) {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => window.Module.onAbort("the program's code cannot be loaded: " + error));
+      return {};
+    },
     print: (text) => show(text + "\n", "stdout"),
     printErr: (text) => show(text + "\n", "stderr"),
     onRuntimeInitialized() {

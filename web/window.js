@@ -256,7 +256,14 @@
       state.presentRequested = true;
       requestAnimationFrame(() => {
         state.presentRequested = false;
-        if (!state.stopped) Module._plotgraph_web_present();
+        if (state.stopped) return;
+        Module._plotgraph_web_present();
+        // The first picture shown while the program waits for a press: the main screen is
+        // there to use (scripts/compare-web reads the mark).
+        if (state.waitingForPress && !state.shownReady) {
+          state.shownReady = true;
+          performance.mark("plotgraph-main-screen");
+        }
       });
     },
     put,
