@@ -25,9 +25,10 @@ const char* const kOptions =
     "\n"
     "Options:\n"
     "  --scale N    open the window N times larger: a number from 0.5 to 8, such as 2 or\n"
-    "               1.5 (the same as PLOTGRAPH_SCALE=N). Without it the window opens at\n"
-    "               1200 x 600, or larger on a dense X11 display; it can be resized, and\n"
-    "               the picture is scaled to fit\n"
+    "               1.5 (the same as PLOTGRAPH_SCALE=N), lowered to fit the display.\n"
+    "               Without it the window opens at 1200 x 600, larger on a dense X11\n"
+    "               display, smaller on a small one; it can be resized, and the picture\n"
+    "               is scaled to fit\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
@@ -36,7 +37,8 @@ const char* const kOptions =
     "  1  no window could be opened (no display)\n"
     "  2  an unknown option, or a bad window scale\n"
     "  4  the console input ended before \"EXIT\"\n"
-    "  6  the console output could not be written\n";
+    "  6  the console output could not be written\n"
+    "  7  the display connection was lost\n";
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // that follow; the labels and legend numbers are sprites that go when the plotter returns.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "canvas.h"
 #include "circle.h"
@@ -92,6 +94,18 @@ void imprintMarker(double x, double y, const char* colour) {
     marker.imprint(true);
 }
 
+// A number as a Text made from it writes it: a default stream's 6 significant digits.
+std::string numberText(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::array<int, 4> legendRow(const char* label, const std::string& x, const std::string& y) {
+    return legendRowCentres({canvas::textWidth(label), canvas::textWidth(x), canvas::textWidth(","),
+                             canvas::textWidth(y)});
+}
+
 long long drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s, CoveredSegments covered) {
     for (int x : xTickColumns(p.a, s)) imprintXTick(x);
     for (double y : yTickRows(s)) imprintYTick(y);
@@ -129,6 +143,15 @@ double PlotScale::screenY(double y) const {
     if (std::isfinite(lift) && std::isfinite(Dy)) return kAxisY - lift / Dy;
     // 290 * y or the span overflowed: the same ratio from halved values.
     return kAxisY - kHalfHeight * ((0.5 * y) / halfDy);
+}
+
+std::array<int, 4> legendRowCentres(const std::array<int, 4>& widths) {
+    std::array<int, 4> centres = kLegendColumns;
+    for (std::size_t k = 1; k < centres.size(); ++k) {
+        const int previousEnd = centres[k - 1] - widths[k - 1] / 2 + widths[k - 1];
+        centres[k] = std::max(centres[k], previousEnd + widths[k] / 2);
+    }
+    return centres;
 }
 
 PlotScale choosePlotScale(int a, int b, double ymin, double ymax) {
@@ -254,20 +277,24 @@ long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
     Text t6(80, 20, "GRAPH PLOTTER !");
     Text t7(1150, 310, "X-AXIS");
     Text t8(560, 40, "Y-AXIS");
-    Circle legmax(7, 570, 5);
+    const std::string xmax = numberText(p.xmax), ymax = numberText(p.ymax);
+    const std::string xmin = numberText(p.xmin), ymin = numberText(p.ymin);
+    const std::array<int, 4> maxRow = legendRow("GLOBAL MAX", xmax, ymax);
+    const std::array<int, 4> minRow = legendRow("GLOBAL MIN", xmin, ymin);
+    Circle legmax(7, kLegendMaxRow, 5);
     legmax.setColor(COLOR("blue"), true);
     legmax.imprint(true);
-    Text co1(210, 570, ",");
-    Text co2(210, 590, ",");
-    Text tmax(60, 570, "GLOBAL MAX");
-    Text gxmax(180, 570, p.xmax);
-    Text gxmin(180, 590, p.xmin);
-    Text gymax(250, 570, p.ymax);
-    Text gymin(250, 590, p.ymin);
-    Circle legmin(7, 590, 5);
+    Text co1(maxRow[2], kLegendMaxRow, ",");
+    Text co2(minRow[2], kLegendMinRow, ",");
+    Text tmax(maxRow[0], kLegendMaxRow, "GLOBAL MAX");
+    Text gxmax(maxRow[1], kLegendMaxRow, xmax);
+    Text gxmin(minRow[1], kLegendMinRow, xmin);
+    Text gymax(maxRow[3], kLegendMaxRow, ymax);
+    Text gymin(minRow[3], kLegendMinRow, ymin);
+    Circle legmin(7, kLegendMinRow, 5);
     legmin.setColor(COLOR("green"), true);
     legmin.imprint(true);
-    Text tmin(60, 590, "GLOBAL MIN");
+    Text tmin(minRow[0], kLegendMinRow, "GLOBAL MIN");
 
     const long long drawn =
         drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax), covered);

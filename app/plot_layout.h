@@ -3,6 +3,7 @@
 // checked on its own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -81,6 +82,18 @@ std::vector<double> yTickRows(const PlotScale& s);
 // when no part of it lies in the box.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
                  double yhi);
+
+// The legend, bottom left: a row for the maximum and one for the minimum, each reading
+// "GLOBAL MAX" or "GLOBAL MIN", the abscissa, a comma and the ordinate, beside a dot.
+constexpr int kLegendMaxRow = 570;
+constexpr int kLegendMinRow = 590;
+// Centre x of the texts of a row, left to right, where nothing needs moving.
+constexpr std::array<int, 4> kLegendColumns{60, 180, 210, 250};
+
+// Centre x of the texts of one legend row, given their widths in pixels (a text is drawn from
+// its centre - width / 2): each at its column, or, where it would overlap the text before it,
+// moved right to begin just where that one ends. Long numbers (-1.117e+308) stay readable.
+std::array<int, 4> legendRowCentres(const std::array<int, 4>& widths);
 
 // Curve segments that would only ink pixels the curve has already inked: left out (the
 // same picture, far less work), or drawn all the same (to check that picture against).

@@ -1,7 +1,9 @@
 // Contract between the surface core (pages, raster, font, queues) and a window backend.
 //
-// Every backend (window_sdl.cpp, window_headless.cpp, window_web.cpp) provides the four
-// backend_ functions, and is built as one archive with the core (platform/CMakeLists.txt).
+// Every backend (window_sdl.cpp, window_win32.cpp, window_headless.cpp, window_web.cpp)
+// provides the four backend_ functions, and is built as one archive with the core
+// (platform/CMakeLists.txt). The real-window ones share the window_ files: the window thread's
+// life (with backend_delay and backend_waitforinput), the presenter, the pointer and the scale.
 // The core provides the rest: page memory, the input queues that a backend fills, and the
 // lock that guards the shown page while a window thread reads it.
 #pragma once

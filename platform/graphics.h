@@ -5,18 +5,25 @@
 // At least three pages exist (0, 1, 2); the window shows page 0. Drawing, getimage and
 // putimage act on the active page and are clipped to it.
 //
-// Two backends provide the window side (see backend.h): the SDL2 window, which runs its own
-// thread, and the headless one, with a virtual clock and scripted input.
+// Backends provide the window side (see backend.h): the real windows (SDL2, Win32), each on
+// a thread of its own, the browser's canvas, and the headless one, with a virtual clock and
+// scripted input.
 #pragma once
 
 #include <atomic>
 
-// Mouse event kinds (Windows message numbers).
+// Mouse event kinds (Windows message numbers). <windows.h> defines the same names as macros
+// of the same values; where it came first, those serve.
+#ifndef WM_MOUSEMOVE
 enum {
     WM_MOUSEMOVE = 0x200,
     WM_LBUTTONDOWN = 0x201,
     WM_LBUTTONUP = 0x202,
 };
+#else
+static_assert(WM_MOUSEMOVE == 0x200 && WM_LBUTTONDOWN == 0x201 && WM_LBUTTONUP == 0x202,
+              "mouse event kinds");
+#endif
 
 enum { ALL_WINDOWS = -2 };
 enum { SOLID_LINE = 0 };
@@ -110,8 +117,8 @@ void delay(int msec);
 // spinning. The headless backend delivers its next scripted press here.
 void waitforinput(int msec);
 // For a caller that composes the shown page lazily. presentdue() is set whenever the window
-// is due to show a new picture, at most once per display refresh, by the SDL backend's
-// thread (the headless backend never sets it); the caller checks it cheaply and clears it
+// is due to show a new picture, at most once per display refresh, by a real window's thread
+// (the headless backend never sets it); the caller checks it cheaply and clears it
 // when it brings the shown page up to date. The handler registered here is called, on the
 // calling thread, before the headless backend reads a page for output (headless::pixel,
 // headless::savePng); null removes it, and closegraph forgets it.

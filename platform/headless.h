@@ -42,7 +42,9 @@ void key(int c);
 // Both read a page for output: the page-read handler (registerpagereadhandler) runs first.
 // Pixel 0x00RRGGBB of a page; 0 outside the page or before initwindow.
 unsigned long pixel(int page, int x, int y);
-// Writes the page as an RGB PNG file; false (and nothing left behind) when it cannot.
+// The page as a PNG file's bytes (surface::encodePng); empty when there is no such page.
+std::vector<uint8_t> pagePng(int page);
+// Writes pagePng(page) to path (surface::writePng); false when it cannot.
 bool savePng(int page, const std::string& path);
 
 // Back to the state before initwindow: pages freed, colours and styles at their defaults,

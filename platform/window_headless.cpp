@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "graphics.h"
 #include "headless.h"
+#include "output_file.h"
 #include "png_writer.h"
 #include "surface_state.h"
 
@@ -81,11 +82,16 @@ unsigned long pixel(int page, int x, int y) {
     return p.pixels[static_cast<size_t>(y) * p.width + x];
 }
 
-bool savePng(int page, const std::string& path) {
-    if (page < 0 || page >= surface::kPages) return false;
+std::vector<uint8_t> pagePng(int page) {
+    if (page < 0 || page >= surface::kPages) return {};
     surface::beforePageRead();
     const surface::Page& p = surface::page(page);
-    return surface::writePng(path, p.pixels.data(), p.width, p.height);
+    return surface::encodePng(p.pixels.data(), p.width, p.height);
+}
+
+bool savePng(int page, const std::string& path) {
+    const std::vector<uint8_t> png = pagePng(page);
+    return !png.empty() && surface::writeWholeFile(path, png).empty();
 }
 
 void reset() {

@@ -3,8 +3,8 @@
 // itself has to say goes to standard error.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "exit_status.h"
 #include "headless.h"
 #include "menu.h"
+#include "output_file.h"
 #include "program_info.h"
 
 namespace {
@@ -67,6 +68,7 @@ struct Answered {
 struct PressesExhausted {};
 struct ImageNotWritten {
     std::string path;
+    std::string why;
 };
 
 // A window coordinate: plain decimal digits, below 65536 so that it packs into a click code.
@@ -138,16 +140,6 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-// Whether a file can be written at path, found without changing what is there: an existing
-// file is opened for appending, a missing one is made and removed again.
-bool writable(const std::string& path) {
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    if (!std::ofstream(path, std::ios::binary | std::ios::app)) return false;
-    if (!existed) std::filesystem::remove(path, ec);
-    return true;
-}
-
 std::string framePath(const std::string& dir, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "%04d.png", number);
@@ -155,38 +147,74 @@ std::string framePath(const std::string& dir, int number) {
 }
 
 // The pictures asked for are tried before the dialogue starts, so that a wrong path costs
-// the user nothing: the frames directory is made, and the first frame and the final file
-// must be writable.
-void checkImagePaths(const Options& o) {
-    if (!o.framesDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.framesDir, ec);
-        if (!std::filesystem::is_directory(o.framesDir, ec)) throw ImageNotWritten{o.framesDir};
-        const std::string first = framePath(o.framesDir, 1);
-        if (!writable(first)) throw ImageNotWritten{first};
+// the user nothing: the frames directory is made, and the first frame and the final file are
+// prepared (a device or a FIFO among them is opened then, and held until written).
+class Pictures {
+public:
+    explicit Pictures(const Options& o) : framesDir_(o.framesDir) {
+        if (!framesDir_.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(framesDir_, ec);
+            if (!std::filesystem::is_directory(framesDir_, ec))
+                throw ImageNotWritten{framesDir_, ec ? ec.message() : "not a directory"};
+            prepare(nextFrame_.emplace(framePath(framesDir_, 1)), framePath(framesDir_, 1));
+        }
+        if (!o.finalPng.empty()) prepare(final_.emplace(o.finalPng), finalPath_ = o.finalPng);
     }
-    if (!o.finalPng.empty() && !writable(o.finalPng)) throw ImageNotWritten{o.finalPng};
+
+    // At the start of every pause.
+    void saveFrame() {
+        if (framesDir_.empty()) return;
+        const std::string path = framePath(framesDir_, ++frames_);
+        if (!nextFrame_) nextFrame_.emplace(path);  // the first was prepared at the start
+        save(*nextFrame_, path);
+        nextFrame_.reset();
+    }
+
+    // When the program ends.
+    void saveFinal() {
+        if (final_) save(*final_, finalPath_);
+    }
+
+private:
+    static void prepare(surface::OutputFile& file, const std::string& path) {
+        const std::string why = file.prepare();
+        if (!why.empty()) throw ImageNotWritten{path, why};
+    }
+    static void save(surface::OutputFile& file, const std::string& path) {
+        const std::vector<uint8_t> png = headless::pagePng(0);
+        const std::string why = png.empty() ? "no picture is shown" : file.write(png);
+        if (!why.empty()) throw ImageNotWritten{path, why};
+    }
+
+    std::string framesDir_;
+    int frames_ = 0;
+    std::optional<surface::OutputFile> nextFrame_, final_;
+    std::string finalPath_;
+};
+
+void report(const ImageNotWritten& e) {
+    std::cerr << "plotgraph-headless: cannot write the image \"" << e.path << "\": " << e.why
+              << std::endl;
 }
 
-void saveShownPage(const std::string& path) {
-    if (!headless::savePng(0, path)) throw ImageNotWritten{path};
-}
-
-int run(const Options& o) {
+int run(const Options& o, Pictures& pictures) {
     headless::setScriptedPresses(o.clicks);
-    int frame = 0;
-    if (!o.framesDir.empty()) {
-        headless::setDelayHook(
-            [&o, &frame](int) { saveShownPage(framePath(o.framesDir, ++frame)); });
-    }
+    headless::setDelayHook([&pictures](int) { pictures.saveFrame(); });
     // Out of presses: keep the waiting screen as the final picture, then unwind.
-    headless::setExhaustedHook([&o] {
-        if (!o.finalPng.empty()) saveShownPage(o.finalPng);
+    headless::setExhaustedHook([&pictures] {
+        pictures.saveFinal();
         throw PressesExhausted{};
     });
     try {
         const int status = plotgraphMain();
-        if (!o.finalPng.empty()) saveShownPage(o.finalPng);
+        try {
+            pictures.saveFinal();
+        } catch (const ImageNotWritten& e) {
+            // The console's failure came first: its status stands, and both are reported.
+            if (status != exit_status::kOutputFailed) throw;
+            report(e);
+        }
         return status;
     } catch (const PressesExhausted&) {
         return exit_status::kPressesExhausted;
@@ -207,11 +235,11 @@ int main(int argc, char** argv) {
         return printAnswer("plotgraph-headless", a.text);
     }
     try {
-        checkImagePaths(options);
+        Pictures pictures(options);
         attachConsole();
-        return run(options);
+        return run(options, pictures);
     } catch (const ImageNotWritten& e) {
-        std::cerr << "plotgraph-headless: cannot write the image \"" << e.path << "\"" << std::endl;
+        report(e);
         return exit_status::kImageNotWritten;
     }
 }

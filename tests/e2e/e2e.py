@@ -7,7 +7,8 @@ for them, and both the console transcript and screenshots checked.
            [--keep DIR]
 
 Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
-scaled, long-plot.
+scaled, long-plot, and with the console on a terminal: display-gone, window-killed,
+fatal-signal.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -16,11 +17,13 @@ e2e-<scenario>-<what>.ppm.
 import argparse
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import zlib
@@ -139,17 +142,28 @@ class Session:
     """One plotgraph on one private Xvfb. The transcript collects everything it writes on
     standard output; marks step through it so a prompt that repeats is waited for anew."""
 
-    def __init__(self, x, program, keep, name, program_args=()):
+    def __init__(self, x, program, keep, name, program_args=(), terminal=False, crlf=False):
+        """program: the program's path, or the command that runs it (a list). crlf: its lines
+        end in CR LF, read as LF."""
         self.x, self.keep, self.name = x, keep, name
-        # Where the window shows the page; presses and screenshots go through it.
+        # Where the window shows the page; presses and screenshots go through it. The window's
+        # inside starts at origin on the screen.
         self.fit = xdisplay.Fit((WIDTH, HEIGHT), (WIDTH, HEIGHT))
+        self.origin = (0, 0)
+        self.crlf = crlf
         self.work = tempfile.TemporaryDirectory()
         self.stderr_path = os.path.join(self.work.name, "stderr")
         self.stderr = open(self.stderr_path, "wb")
+        self.terminal = Terminal() if terminal else None
+        if self.terminal:
+            # Standard input and error on a terminal of the program's own, as in a terminal
+            # window: the console's line editor then takes the terminal while it reads.
+            stdin, stderr, setup = self.terminal.slave, self.terminal.slave, self.terminal.lead
+        else:
+            stdin, stderr, setup = subprocess.PIPE, self.stderr, xdisplay.die_with_parent
         self.proc = subprocess.Popen(
-            [program] + list(program_args), env=program_env(x.env), stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE,
-            stderr=self.stderr, preexec_fn=xdisplay.die_with_parent)
+            command(program) + list(program_args), env=program_env(x.env), stdin=stdin,
+            stdout=subprocess.PIPE, stderr=stderr, preexec_fn=setup)
         self.out = bytearray()
         self.ended = False
         self.mark = 0
@@ -160,13 +174,18 @@ class Session:
 
     def _read(self):
         fd = self.proc.stdout.fileno()
+        held = b""  # a CR whose LF may come with the next read
         while True:
             chunk = os.read(fd, 4096)
+            text = chunk
+            if self.crlf:
+                text, held = held + chunk, b""
+                if text.endswith(b"\r") and chunk:
+                    text, held = text[:-1], b"\r"
+                text = text.replace(b"\r\n", b"\n")
             with self.changed:
-                if chunk:
-                    self.out += chunk
-                else:
-                    self.ended = True
+                self.out += text
+                self.ended = not chunk
                 self.changed.notify_all()
             if not chunk:
                 return
@@ -199,6 +218,9 @@ class Session:
         self.type_line(line)
 
     def type_line(self, line):
+        if self.terminal:
+            self.terminal.type(line + "\n")
+            return
         try:
             self.proc.stdin.write((line + "\n").encode())
             self.proc.stdin.flush()
@@ -211,6 +233,8 @@ class Session:
         return "\nthe program's stderr:\n" + text if text else ""
 
     def stderr_text(self):
+        if self.terminal:
+            return self.terminal.text()
         self.stderr.flush()
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
@@ -231,11 +255,15 @@ class Session:
         result = xdisplay.run_tool(["xwininfo", "-root", "-tree"], self.x.display)
         return result.stdout.decode(errors="replace")[-3000:]
 
+    def window_shot(self):
+        """The window's inside on the screen."""
+        return xdisplay.screenshot(self.x.display).crop(*(self.origin + self.fit.window_size))
+
     def shot(self):
         """The window's picture at the page's size."""
-        shot = xdisplay.screenshot(self.x.display)
+        shot = self.window_shot()
         if self.fit.window_size == (WIDTH, HEIGHT):
-            return shot.crop(0, 0, WIDTH, HEIGHT)
+            return shot
         return self.fit.page_view(shot)
 
     def wait_for_screen(self, predicate, what, timeout=SCREEN_SECONDS, poll=0.2):
@@ -284,7 +312,12 @@ class Session:
         self.window()
         self.wait_for_screen(screen, what)
         time.sleep(SETTLE_SECONDS)
-        xdotool(self.x.display, "mousemove", *self.fit.window(*position), "click", 1)
+        self.click(self.fit.window(*position))
+
+    def click(self, window_xy):
+        """A left-button click at a position in the window."""
+        xdotool(self.x.display, "mousemove", self.origin[0] + window_xy[0],
+                self.origin[1] + window_xy[1], "click", 1)
 
     def wait_exit(self, timeout):
         try:
@@ -304,11 +337,68 @@ class Session:
             self.proc.wait(10)
         for stream in (self.proc.stdin, self.proc.stdout):
             try:
-                stream.close()
+                if stream:
+                    stream.close()
             except OSError:
                 pass  # the program is gone; a pending write has nowhere to go
+        if self.terminal:
+            self.terminal.close()
         self.stderr.close()
         self.work.cleanup()
+
+
+class Terminal:
+    """A pseudo-terminal for the program's standard input and error, made its controlling
+    terminal with the program in its foreground. What the program writes there (and the echo
+    of what is typed) collects in text()."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        self.output = bytearray()
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def lead(self):
+        """For Popen's preexec_fn."""
+        xdisplay.die_with_parent()
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    def _read(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return  # the terminal is closed
+            if not chunk:
+                return
+            with self.lock:
+                self.output += chunk
+
+    def type(self, text):
+        os.write(self.master, text.encode())
+
+    def text(self):
+        with self.lock:
+            return self.output.decode(errors="replace")
+
+    def line_mode(self):
+        """Whether the terminal reads whole lines and echoes them, as a shell leaves it."""
+        lflag = termios.tcgetattr(self.slave)[3]
+        return bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
+
+    def close(self):
+        for fd in (self.slave, self.master):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+def command(program):
+    """The command that runs program: its path, or a list."""
+    return list(program) if isinstance(program, (list, tuple)) else [program]
 
 
 def program_env(env):
@@ -369,26 +459,36 @@ class Cover:
 # ---- the headless program's frame, for comparison ---------------------------------------
 
 def read_png(path):
-    """An 8-bit, non-interlaced RGB or RGBA PNG as an xdisplay.Image."""
+    """A non-interlaced 8-bit RGB or RGBA, or palette PNG as an xdisplay.Image."""
     with open(path, "rb") as f:
         data = f.read()
     expect(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
-    at, idat, header = 8, b"", None
+    at, idat, header, palette = 8, b"", None, b""
     while at < len(data):
         length = int.from_bytes(data[at:at + 4], "big")
         kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             header = body
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
     depth, colour_type, interlace = header[8], header[9], header[12]
-    expect(depth == 8 and colour_type in (2, 6) and interlace == 0,
+    indexed = colour_type == 3 and depth in (1, 2, 4, 8)
+    expect(interlace == 0 and (indexed or depth == 8 and colour_type in (2, 6)),
            "%s: unsupported PNG layout" % path)
-    step = 3 if colour_type == 2 else 4
+    step = 1 if indexed else 3 if colour_type == 2 else 4
     raw = zlib.decompress(idat)
-    stride = width * step
+    stride = (width * depth + 7) // 8 if indexed else width * step
+    if indexed:
+        # Each byte of a row as the colours of the pixels it packs.
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        colours = [palette[3 * k:3 * k + 3] for k in range(len(palette) // 3)]
+        colours += [b"\0\0\0"] * (256 - len(colours))
+        unpacked = [b"".join(colours[(v >> (8 - depth * (k + 1))) & mask]
+                             for k in range(per_byte)) for v in range(256)]
     previous = bytearray(stride)
     rgb = bytearray()
     for y in range(height):
@@ -414,7 +514,9 @@ def read_png(path):
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 row[i] = (row[i] + pred) & 0xFF
         previous = row
-        if step == 3:
+        if indexed:
+            rgb += b"".join(unpacked[v] for v in row)[:3 * width]
+        elif step == 3:
             rgb += row
         else:
             for i in range(0, stride, 4):
@@ -427,7 +529,8 @@ def headless_final(headless, clicks):
     with tempfile.TemporaryDirectory() as work:
         final = os.path.join(work, "final.png")
         result = subprocess.run(
-            [headless, "--clicks", " ".join("%d,%d" % c for c in clicks), "--final", final],
+            command(headless) + ["--clicks", " ".join("%d,%d" % c for c in clicks), "--final",
+                                 final],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             timeout=COMPUTE_SECONDS, check=False)
         expect(result.returncode == 3, "plotgraph-headless ended with status %d, not 3 (no "
@@ -442,8 +545,8 @@ class HeadlessPlot:
     def __init__(self, headless, console_input, clicks):
         self.work = tempfile.TemporaryDirectory()
         self.proc = subprocess.Popen(
-            [headless, "--clicks", " ".join("%d,%d" % c for c in clicks),
-             "--frames", self.work.name],
+            command(headless) + ["--clicks", " ".join("%d,%d" % c for c in clicks),
+                                 "--frames", self.work.name],
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=xdisplay.die_with_parent)
         self.proc.stdin.write(console_input.encode())
@@ -480,19 +583,19 @@ def exit_program(s):
     expect(status == 0, "EXIT ended the program with status %s, not 0" % status)
 
 
-def close_window(s, when, destroy=False):
+def close_window(s, when, destroy=False, seconds=CLOSE_SECONDS):
     """Closes the window as a window manager's close button does, or destroys it as another
-    client can (xdotool windowclose); either way the program must end at once with status 0
-    and leave nothing running."""
+    client can (xdotool windowclose); either way the program must end within seconds with
+    status 0 and leave nothing running."""
     start = time.monotonic()
     if destroy:
         xdotool(s.x.display, "windowclose", s.window())
     else:
         xdisplay.close_window(s.x.display, s.window())
-    status = s.wait_exit(CLOSE_SECONDS)
+    status = s.wait_exit(seconds)
     took = time.monotonic() - start
     expect(status is not None, "the program still runs %.1f s after its window was closed %s"
-           % (CLOSE_SECONDS, when))
+           % (seconds, when))
     expect(status == 0, "closing the window %s ended the program with status %s"
            % (when, status))
     expect(not os.path.exists("/proc/%d" % s.proc.pid), "the program's process is left over")
@@ -573,7 +676,11 @@ def scenario_plot(s, headless):
         if headless else None
     try:
         start_plot(s)
-        shot = s.wait_for_screen(square_plot_done, "finished plot", PLOT_SECONDS)
+        s.wait_for_screen(square_plot_done, "finished plot", PLOT_SECONDS)
+        # A screenshot may catch the window between two rectangles of one update; the plot
+        # has none after its markers.
+        time.sleep(SETTLE_SECONDS)
+        shot = s.shot()
         check_square_plot(shot)
         if reference:
             frame = reference.frame()
@@ -667,13 +774,11 @@ def same_picture(s, frame, what):
     """The whole window shows frame through the fit: exact where a window pixel lies inside
     one page pixel (everywhere at a whole-number factor), black bars around."""
     def matches():
-        shot = xdisplay.screenshot(s.x.display)
-        return s.fit.picture_differences(shot, frame) == (0, 0) or None
+        return s.fit.picture_differences(s.window_shot(), frame) == (0, 0) or None
 
     if not xdisplay.wait_until(matches, SCREEN_SECONDS, 0.2):
         raise CheckFailed("%s: the window does not show plotgraph-headless's frame; "
-                          "screenshot saved as %s"
-                          % (what, s.save(xdisplay.screenshot(s.x.display), what)))
+                          "screenshot saved as %s" % (what, s.save(s.window_shot(), what)))
 
 
 def scenario_scaled(s, headless):
@@ -763,6 +868,60 @@ def scenario_long_plot(s, headless):
     s.finish()
 
 
+def editing_a_function(s):
+    """From the main screen to the integrator's function prompt, where half a function is
+    typed on the terminal: the line editor then holds the terminal in its own modes."""
+    open_tool(s, INTEGRATOR)
+    s.wait_for_text("ENTER THE FUNCTION :\n\n")
+    s.terminal.type("sin(x")
+    edited = xdisplay.wait_until(
+        lambda: "sin(x" in s.terminal.text() and not s.terminal.line_mode(), SCREEN_SECONDS)
+    expect(edited, "the line editor did not take the terminal; it shows: %r"
+           % s.terminal.text())
+
+
+def ended_on_terminal(s, what, wanted_status, wanted_message):
+    """The program ended by itself with wanted_status, the terminal back in line mode, and
+    its last words on the terminal wanted_message on a line of their own (None: nothing)."""
+    status = s.wait_exit(EXIT_SECONDS)
+    expect(status is not None, "the program still runs %d s after %s" % (EXIT_SECONDS, what))
+    wanted = "\n" + wanted_message + "\n" if wanted_message else ""
+    # What the program wrote last may still be on its way through the terminal.
+    xdisplay.wait_until(lambda: s.terminal.text().replace("\r", "").endswith("sin(x" + wanted),
+                        5)
+    shown = s.terminal.text().replace("\r", "")
+    expect(status == wanted_status, "after %s the status is %s, not %s; the terminal shows: %r"
+           % (what, status, wanted_status, shown))
+    expect(s.terminal.line_mode(), "after %s the terminal was left in the line editor's modes"
+           % what)
+    said = shown.split("sin(x", 1)[1]
+    expect(said == wanted, "after %s the terminal shows %r after the typed text, not %r"
+           % (what, said, wanted))
+    print("ok: %s: status %s, the terminal as it was%s"
+          % (what, status, ", " + wanted_message if wanted_message else ""))
+
+
+LOST = "plotgraph: the display connection was lost"
+
+
+def scenario_display_gone(s, _headless):
+    editing_a_function(s)
+    s.x.stop()
+    ended_on_terminal(s, "the display server ended", 7, LOST)
+
+
+def scenario_window_killed(s, _headless):
+    editing_a_function(s)
+    xdotool(s.x.display, "windowkill", s.window())
+    ended_on_terminal(s, "another client killed the window's connection", 7, LOST)
+
+
+def scenario_fatal_signal(s, _headless):
+    editing_a_function(s)
+    os.kill(s.proc.pid, signal.SIGABRT)
+    ended_on_terminal(s, "SIGABRT", -signal.SIGABRT, None)
+
+
 SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
@@ -772,16 +931,22 @@ SCENARIOS = {
     "repaint": scenario_repaint,
     "scaled": scenario_scaled,
     "long-plot": scenario_long_plot,
+    "display-gone": scenario_display_gone,
+    "window-killed": scenario_window_killed,
+    "fatal-signal": scenario_fatal_signal,
 }
 # Scenarios that need more than the defaults: the program's arguments, the screen's size and
 # the window's size.
 SETUPS = {"scaled": (["--scale", "2"], (2560, 1440), (2 * WIDTH, 2 * HEIGHT))}
+# Scenarios with the console on a terminal of the program's own.
+ON_TERMINAL = {"display-gone", "window-killed", "fatal-signal"}
 
 
 def run(args):
     program_args, screen, size = SETUPS.get(args.scenario, ((), (1280, 720), (WIDTH, HEIGHT)))
     with xdisplay.Xvfb(*screen) as x:
-        s = Session(x, args.program, args.keep, args.scenario, program_args)
+        s = Session(x, args.program, args.keep, args.scenario, program_args,
+                    terminal=args.scenario in ON_TERMINAL)
         try:
             s.window()
             geometry = xdisplay.window_geometry(x.display, s.window())

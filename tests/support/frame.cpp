@@ -1,15 +1,12 @@
 // Page capture, comparison and the PNG files of pictures.
 #include "frame.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 #include "backend.h"
+#include "font_data.h"
 #include "graphics.h"
 #include "headless.h"
 #include "png_writer.h"
@@ -30,63 +27,6 @@ bool cut(const Frame& f, int& x0, int& y0, int& x1, int& y1) {
 uint32_t pale(uint32_t c) {
     auto toWhite = [](uint32_t v) { return 0xFF - (0xFF - (v & 0xFF)) / 4; };
     return (toWhite(c >> 16) << 16) | (toWhite(c >> 8) << 8) | toWhite(c);
-}
-
-// Palette and packed rows for pictures of at most 256 colours; empty palette otherwise.
-struct Indexed {
-    std::vector<png_color> palette;
-    int depth = 8;
-    std::vector<std::vector<png_byte>> rows;
-};
-
-Indexed indexed(const Frame& f) {
-    Indexed out;
-    std::map<uint32_t, int> index;
-    for (uint32_t c : f.px) {
-        if (index.count(c)) continue;
-        if (index.size() == 256) return {};
-        index.emplace(c, static_cast<int>(index.size()));
-    }
-    out.palette.resize(index.size());
-    for (const auto& [c, k] : index)
-        out.palette[k] = {png_byte(c >> 16), png_byte(c >> 8), png_byte(c)};
-    const size_t n = index.size();
-    out.depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
-    const int perByte = 8 / out.depth;
-    out.rows.assign(f.height, std::vector<png_byte>((f.width + perByte - 1) / perByte, 0));
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-            const int k = index[f.px[static_cast<size_t>(y) * f.width + x]];
-            const int shift = 8 - out.depth * (x % perByte + 1);
-            out.rows[y][x / perByte] |= static_cast<png_byte>(k << shift);
-        }
-    return out;
-}
-
-bool writeIndexed(const Indexed& image, int width, int height, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_const_bytep> rows;
-    for (const auto& row : image.rows) rows.push_back(row.data());
-    volatile bool ok = false;  // read after a longjmp from libpng
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_compression_level(png, 9);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     image.depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
-        png_write_info(png, info);
-        png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(height));
-        png_write_end(png, info);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    const bool written = std::fclose(file) == 0 && ok;
-    if (!written) std::remove(path.c_str());
-    return written;
 }
 
 }  // namespace
@@ -111,6 +51,28 @@ bool Frame::any(uint32_t c, int x0, int y0, int x1, int y1) const {
 bool Frame::all(uint32_t c, int x0, int y0, int x1, int y1) const {
     const long long area = (static_cast<long long>(x1) - x0 + 1) * (y1 - y0 + 1);
     return area > 0 && count(c, x0, y0, x1, y1) == area;
+}
+
+bool showsText(const Frame& f, const std::string& text, int left, int top, uint32_t ink) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        const int c = static_cast<unsigned char>(text[k]);
+        const int glyph = c >= font::kFirstChar && c <= font::kLastChar ? c - font::kFirstChar
+                                                                        : font::kPlaceholder;
+        const int x0 = left + static_cast<int>(k) * font::kGlyphWidth;
+        for (int r = 0; r < font::kGlyphHeight; ++r)
+            for (int col = 0; col < font::kGlyphWidth; ++col) {
+                const bool inked = font::kGlyphs[glyph][r] & (0x80u >> col);
+                const uint32_t p = f.at(x0 + col, top + r);
+                if (p == Frame::kOutside || (p == ink) != inked) return false;
+            }
+    }
+    return true;
+}
+
+int findText(const Frame& f, const std::string& text, int top, uint32_t ink, int fromX) {
+    for (int x = std::max(fromX, 0); x < f.width; ++x)
+        if (showsText(f, text, x, top, ink)) return x;
+    return -1;
 }
 
 Frame capture(int page) {
@@ -181,10 +143,7 @@ bool writePng(const Frame& frame, const std::string& path) {
     std::error_code ignored;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    const Indexed image = indexed(frame);
-    if (image.palette.empty())
-        return surface::writePng(path, frame.px.data(), frame.width, frame.height);
-    return writeIndexed(image, frame.width, frame.height, path);
+    return surface::writePng(path, frame.px.data(), frame.width, frame.height);
 }
 
 bool readPng(const std::string& path, Frame& frame) {

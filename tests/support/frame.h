@@ -32,6 +32,13 @@ struct Frame {
     bool operator!=(const Frame& o) const { return !(*this == o); }
 };
 
+// Whether text, in the surface's font, stands whole in colour ink with the top-left corner of
+// its box at (left, top): every pixel of its glyphs is ink and no other pixel of the box is,
+// so nothing hides it or is drawn across it.
+bool showsText(const Frame& f, const std::string& text, int left, int top, uint32_t ink);
+// The leftmost x from fromX on at which showsText holds; -1 where it holds nowhere in the row.
+int findText(const Frame& f, const std::string& text, int top, uint32_t ink, int fromX = 0);
+
 // Page `page` of the surface as a saved picture of it reads it (headless::pixel, savePng); the
 // shown page by default. Empty before initwindow.
 Frame capture(int page = 0);
@@ -56,9 +63,8 @@ FrameDifference compare(const Frame& want, const Frame& got);
 // differing pixel in magenta. Pixels outside one of the two count as differing.
 Frame differencePicture(const Frame& want, const Frame& got);
 
-// Writes the picture as a PNG, with a palette when it has 256 colours or fewer (the screens
-// have a handful), at the strongest compression; the directory is made if missing. False
-// when it cannot be written.
+// Writes the picture as the program writes its frames; the directory is made if missing.
+// False when it cannot be written.
 bool writePng(const Frame& frame, const std::string& path);
 // Reads a PNG of any colour type; false when the file is missing or no PNG.
 bool readPng(const std::string& path, Frame& frame);

@@ -1,5 +1,5 @@
-// Reads 8-bit, non-interlaced RGB and RGBA PNG files (what plotgraph-headless and the canvas
-// write) into RGB bytes, and compares two pictures.
+// Reads non-interlaced 8-bit RGB and RGBA, and palette PNG files (what the canvas and
+// plotgraph-headless write) into RGB bytes, and compares two pictures.
 "use strict";
 
 const fs = require("fs");
@@ -12,24 +12,27 @@ function readPng(file) {
   }
   let at = 8;
   let header = null;
+  let palette = Buffer.alloc(0);
   const idat = [];
   while (at < data.length) {
     const length = data.readUInt32BE(at);
     const kind = data.toString("latin1", at + 4, at + 8);
     const body = data.subarray(at + 8, at + 8 + length);
     if (kind === "IHDR") header = body;
+    if (kind === "PLTE") palette = body;
     if (kind === "IDAT") idat.push(body);
     at += 12 + length;
   }
   const width = header.readUInt32BE(0);
   const height = header.readUInt32BE(4);
   const [depth, colourType, , , interlace] = header.subarray(8, 13);
-  if (depth !== 8 || (colourType !== 2 && colourType !== 6) || interlace !== 0) {
+  const indexed = colourType === 3 && [1, 2, 4, 8].includes(depth);
+  if (interlace !== 0 || !(indexed || (depth === 8 && (colourType === 2 || colourType === 6)))) {
     throw new Error(file + ": unsupported PNG layout");
   }
-  const step = colourType === 2 ? 3 : 4;
+  const step = indexed ? 1 : colourType === 2 ? 3 : 4;
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * step;
+  const stride = indexed ? Math.ceil((width * depth) / 8) : width * step;
   const rgb = Buffer.alloc(width * height * 3);
   let previous = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
@@ -52,7 +55,15 @@ function readPng(file) {
       }
       row[i] = (row[i] + predictor) & 0xff;
     }
-    for (let x = 0; x < width; ++x) row.copy(rgb, (y * width + x) * 3, x * step, x * step + 3);
+    for (let x = 0; x < width; ++x) {
+      if (indexed) {
+        const bit = x * depth;
+        const index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        palette.copy(rgb, (y * width + x) * 3, index * 3, index * 3 + 3);
+      } else {
+        row.copy(rgb, (y * width + x) * 3, x * step, x * step + 3);
+      }
+    }
     previous = row;
   }
   return { width, height, rgb };

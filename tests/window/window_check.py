@@ -25,7 +25,7 @@ import xdisplay  # noqa: E402
 TITLE = "PLOTGRAPH WINDOW CHECK"
 WIDTH, HEIGHT = 1200, 600
 STARTUP_SECONDS = 30  # sanitizer builds start slowly on a busy machine
-SCREEN_SECONDS = 10
+SCREEN_SECONDS = 30  # a whole window resampled under ThreadSanitizer on a busy machine
 CLOSE_SECONDS = 1.0
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
@@ -277,21 +277,26 @@ def check_scaled_window(program_path, keep):
             program.stop()
 
 
-# Screen (width, height, dots per inch), PLOTGRAPH_SCALE, and the window size it opens at.
+# Screen (width, height, dots per inch), PLOTGRAPH_SCALE, the window size it opens at, and
+# the scale it says it lowered the asked-for one to.
 DISPLAY_SCALES = [
-    ((2560, 1440, 192), None, (2400, 1200)),
-    ((3000, 1800, 288), None, (2400, 1200)),  # three times would not fit: twice
-    ((1920, 1080, 192), None, (1200, 600)),   # twice would not fit
-    ((2560, 1440, 192), "1", (1200, 600)),    # the user's scale wins
-    ((2560, 1440, 96), "1.5", (1800, 900)),
+    ((2560, 1440, 192), None, (2400, 1200), None),
+    ((3000, 1800, 288), None, (2400, 1200), None),  # three times would not fit: twice
+    ((1920, 1080, 192), None, (1200, 600), None),   # twice would not fit
+    ((1024, 768, 96), None, (1024, 512), None),     # not even once: smaller
+    ((2560, 1440, 192), "1", (1200, 600), None),    # the user's scale wins
+    ((2560, 1440, 96), "1.5", (1800, 900), None),
+    ((1280, 720, 96), "2", (1200, 600), "1"),       # ... but must fit
+    ((1024, 768, 192), "1.5", (1024, 512), "0.853"),
 ]
 
 
 def check_display_scales(program_path):
-    """Without a scale from the user, a dense display opens the window larger. SDL takes the
-    display's density from the screen's size in millimetres once RandR is out of the way
-    (Xvfb's RandR output has no physical size)."""
-    for (width, height, dpi), scale, wanted in DISPLAY_SCALES:
+    """Without a scale from the user, a dense display opens the window larger; a display too
+    small for the window opens it smaller, and lowers a scale the user asked for with one line
+    on stderr. SDL takes the display's density from the screen's size in millimetres once
+    RandR is out of the way (Xvfb's RandR output has no physical size)."""
+    for (width, height, dpi), scale, wanted, lowered in DISPLAY_SCALES:
         with xdisplay.Xvfb(width, height, dpi=dpi) as x, tempfile.TemporaryDirectory() as tmp:
             env = dict(program_env(x.env), SDL_VIDEO_X11_XRANDR="0")
             if scale is not None:
@@ -301,10 +306,14 @@ def check_display_scales(program_path):
                 program.expect_line("ready", STARTUP_SECONDS)
                 wid = xdisplay.wait_for_window(x.display, TITLE, STARTUP_SECONDS)
                 geometry = xdisplay.window_geometry(x.display, wid)
+                errors = program.error_text()
             finally:
                 program.stop()
         what = "%d x %d at %d dpi, PLOTGRAPH_SCALE=%s" % (width, height, dpi, scale)
         expect(geometry[2:] == wanted, "%s: window of %s, not %s" % (what, geometry[2:], wanted))
+        said = ('plotgraph: the window at scale %s would not fit the display (%d x %d usable); '
+                'it opens at scale %s\n' % (scale, width, height, lowered) if lowered else "")
+        expect(errors == said, "%s: stderr %r, not %r" % (what, errors, said))
         print("ok: %s opens %d x %d" % ((what,) + wanted))
 
 

@@ -1,0 +1,43 @@
+// A file written whole, as careful tools write one. A regular file, or a path where nothing
+// is yet, is written to a temporary file in the same directory and renamed over the target
+// once complete, so that a failed write leaves whatever was there untouched (a symbolic link
+// is followed, and what it leads to is replaced). Anything else (a device, a FIFO, a
+// terminal) is written in place and never removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace surface {
+
+class OutputFile {
+public:
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Finds out whether the path can be written, changing nothing there: for a file, a
+    // temporary file is made beside it and removed again. A target written in place is
+    // opened now and kept open until written, so that a FIFO's reader stays with it; a FIFO
+    // that no process reads is refused at once, never waited for. Empty when the path can be
+    // written, else why not, as a phrase ("Permission denied").
+    std::string prepare();
+
+    // Writes bytes as the whole file (prepares first if need be); empty when done, else why
+    // not. Once only.
+    std::string write(const std::vector<uint8_t>& bytes);
+
+private:
+    std::string path_;
+    std::string target_;  // where the path's symbolic links lead
+    bool prepared_ = false;
+    bool inPlace_ = false;
+    int fd_ = -1;  // the target written in place, held open from prepare on
+};
+
+// prepare and write in one go: empty when done, else why not.
+std::string writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace surface

@@ -1,0 +1,61 @@
+#include "window_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace surface {
+
+bool parseScale(const std::string& text, double& scale) {
+    // No sign, exponent, spaces or bare dot: what strtod would also take is refused first.
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::size_t dot = text.find('.');
+    if (!digits(text.substr(0, dot))) return false;
+    if (dot != std::string::npos && !digits(text.substr(dot + 1))) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!(value >= kMinScale && value <= kMaxScale)) return false;
+    scale = value;
+    return true;
+}
+
+double requestedScale() {
+    const char* value = std::getenv(kScaleVariable);
+    if (value == nullptr || *value == '\0') return 0;
+    double scale = 0;
+    if (!parseScale(value, scale)) {
+        std::fprintf(stderr,
+                     "plotgraph: the window scale \"%s\" is not a number from %g to %g "
+                     "(--scale, %s)\n",
+                     value, kMinScale, kMaxScale, kScaleVariable);
+        std::exit(2);  // bad usage, as for a bad option
+    }
+    return scale;
+}
+
+double windowScale(double requested, const DisplayRoom& room, int pageWidth, int pageHeight) {
+    // Under X11 nothing else scales a window for a dense screen: 144 dpi and up opens twice as
+    // large.
+    double scale = requested > 0  ? requested
+                   : room.dpi > 0 ? std::max(1.0, std::round(std::min(room.dpi / 96, kMaxScale)))
+                                  : 1;
+    if (room.usableWidth <= 0 || room.usableHeight <= 0) return scale;
+    const double fits =
+        std::min(double(room.usableWidth) / pageWidth, double(room.usableHeight) / pageHeight);
+    if (scale <= fits) return scale;
+    // A whole number stays one, so that the picture stays sharp.
+    if (scale == std::floor(scale) && fits >= 1) return std::floor(fits);
+    return std::max(fits, kMinScale);
+}
+
+void reportLoweredScale(double requested, double scale, const DisplayRoom& room) {
+    if (requested <= 0 || scale >= requested) return;
+    std::fprintf(stderr,
+                 "plotgraph: the window at scale %g would not fit the display (%d x %d usable); "
+                 "it opens at scale %.3g\n",
+                 requested, room.usableWidth, room.usableHeight, scale);
+}
+
+}  // namespace surface

@@ -1,0 +1,39 @@
+// How large the window opens: its scale, window pixels per page pixel, as the user asks for it
+// (plotgraph --scale or PLOTGRAPH_SCALE) or as the display calls for, always fitted to the
+// display. Shared by the real-window backends; nothing here knows a window system.
+#pragma once
+
+#include <string>
+
+namespace surface {
+
+constexpr double kMinScale = 0.5;
+constexpr double kMaxScale = 8;
+// plotgraph --scale sets the same variable.
+constexpr const char* kScaleVariable = "PLOTGRAPH_SCALE";
+
+// A scale as the user writes it: digits with an optional fraction, from kMinScale to kMaxScale.
+bool parseScale(const std::string& text, double& scale);
+
+// The scale in kScaleVariable, or 0 when it is unset or empty. A value that is not a scale
+// ends the program with one line on stderr and status 2.
+double requestedScale();
+
+// What a display holds: its usable area in window pixels (0 x 0 when unknown) and its dots
+// per inch (0 when unknown or when the window system scales windows itself).
+struct DisplayRoom {
+    int usableWidth = 0;
+    int usableHeight = 0;
+    double dpi = 0;
+};
+
+// The scale a window of a page of pageWidth x pageHeight opens at. Without a requested scale
+// (0): the whole number nearest to dpi / 96, at least 1. Either is then fitted to the usable
+// area: a whole number is lowered to the largest whole number that fits, and where not even 1
+// fits, the scale is the largest that fits, but not below kMinScale.
+double windowScale(double requested, const DisplayRoom& room, int pageWidth, int pageHeight);
+
+// One line on stderr when a requested scale was lowered to fit the display; nothing otherwise.
+void reportLoweredScale(double requested, double scale, const DisplayRoom& room);
+
+}  // namespace surface

@@ -1,0 +1,104 @@
+#include "window_thread.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend.h"
+#include "window_scale.h"
+
+namespace surface {
+
+std::string WindowThread::start(std::function<void()> body) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        startedUp_ = false;
+        error_.clear();
+        stop_ = Stop::kNo;
+    }
+    thread_ = std::thread(std::move(body));
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return startedUp_; });
+    const std::string error = error_;
+    lock.unlock();
+    if (!error.empty()) {
+        thread_.join();
+    }
+    return error;
+}
+
+void WindowThread::started(const std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = error;
+    startedUp_ = true;
+    changed_.notify_all();
+}
+
+WindowThread::Stop WindowThread::stopRequested() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stop_;
+}
+
+void WindowThread::park() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    parked_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [] { return false; });
+    std::abort();  // not reached
+}
+
+void WindowThread::stop(Stop how) {
+    if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = how;
+    }
+    // No wake-up message: the body's wait times out every refresh and sees the request.
+    if (how == Stop::kClose) {
+        thread_.join();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(2), [this] { return parked_; });
+}
+
+namespace {
+
+void parkAtExit() { windowThread().stop(WindowThread::Stop::kPark); }
+
+}  // namespace
+
+WindowThread& windowThread() {
+    static WindowThread* thread = [] {
+        // The window thread delivers input into the core until it parks; asking for the
+        // queues first makes them outlive the exit handler that parks it.
+        inputPending();
+        std::atexit(parkAtExit);
+        return new WindowThread;
+    }();
+    return *thread;
+}
+
+void openWindow(int width, int height, const char* title, WindowBody body) {
+    const double scale = requestedScale();
+    const std::string name = title != nullptr ? title : "";
+    const std::string error = windowThread().start([=] { body(width, height, name, scale); });
+    if (!error.empty()) {
+        std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
+        std::exit(1);  // no window could be opened
+    }
+}
+
+}  // namespace surface
+
+void backend_close() { surface::windowThread().stop(surface::WindowThread::Stop::kClose); }
+
+void backend_delay(int msec) {
+    if (msec > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(msec));
+    }
+}
+
+void backend_waitforinput(int msec) { surface::waitInputFor(msec); }

@@ -1,0 +1,350 @@
+// The Win32 window backend. A thread of its own owns the window: it creates it, runs its
+// message loop, shows page 0 of the surface when it changed (at most once per display
+// refresh) or was exposed, and turns window messages into the core's input calls. It shares
+// with the drawing thread what the SDL backend does: the shown page (under shownPageMutex),
+// the input queues and the presentdue flag.
+//
+// The window is aware of each monitor's dots per inch: its sizes are in the monitor's own
+// pixels, it opens at the scale the monitor calls for, and it follows a move to a monitor of
+// another density.
+//
+// This is the only file that includes <windows.h>.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "backend.h"
+#include "frame_pacer.h"
+#include "graphics.h"
+#include "window_input.h"
+#include "window_presenter.h"
+#include "window_scale.h"
+#include "window_thread.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"PlotGraphWindow";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = 0;
+constexpr UINT_PTR kSizeMoveTimer = 1;
+
+// The per-monitor functions of Windows 10 (1703 on) and 8.1, found at run time: where they
+// are missing the window is sized for the system's dots per inch.
+struct DpiFunctions {
+    using SetThreadContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    using ForWindow = UINT(WINAPI*)(HWND);
+    using AdjustRect = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+    SetThreadContext setThreadContext = nullptr;
+    ForWindow forWindow = nullptr;
+    AdjustRect adjustRect = nullptr;
+    ForMonitor forMonitor = nullptr;
+
+    DpiFunctions() {
+        if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
+            setThreadContext = reinterpret_cast<SetThreadContext>(
+                reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
+            forWindow = reinterpret_cast<ForWindow>(
+                reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+            adjustRect = reinterpret_cast<AdjustRect>(
+                reinterpret_cast<void*>(GetProcAddress(user, "AdjustWindowRectExForDpi")));
+        }
+        if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+            forMonitor = reinterpret_cast<ForMonitor>(
+                reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        }
+    }
+};
+
+const DpiFunctions& dpiFunctions() {
+    static const DpiFunctions functions;
+    return functions;
+}
+
+// The window thread's windows are sized in each monitor's own pixels (with the manifest's
+// awareness or without it).
+void becomeDpiAware() {
+    const DpiFunctions& f = dpiFunctions();
+    if (f.setThreadContext != nullptr &&
+        (f.setThreadContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != nullptr ||
+         f.setThreadContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE) != nullptr)) {
+        return;
+    }
+    SetProcessDPIAware();
+}
+
+UINT systemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? UINT(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+UINT monitorDpi(HMONITOR monitor) {
+    UINT x = 0;
+    UINT y = 0;
+    const DpiFunctions& f = dpiFunctions();
+    if (f.forMonitor != nullptr && f.forMonitor(monitor, 0 /* effective */, &x, &y) == S_OK &&
+        x > 0) {
+        return x;
+    }
+    return systemDpi();
+}
+
+UINT windowDpi(HWND window) {
+    const DpiFunctions& f = dpiFunctions();
+    const UINT dpi = f.forWindow != nullptr ? f.forWindow(window) : 0;
+    return dpi > 0 ? dpi : systemDpi();
+}
+
+// The window's outer size for a client area of width x height at dpi.
+SIZE outerSize(int width, int height, UINT dpi) {
+    RECT r{0, 0, width, height};
+    const DpiFunctions& f = dpiFunctions();
+    if (f.adjustRect == nullptr || !f.adjustRect(&r, kStyle, FALSE, kExStyle, dpi)) {
+        AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+    }
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+std::wstring wide(const std::string& text) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring result(n > 0 ? size_t(n) : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &result[0], n);
+    result.resize(result.size() - 1);
+    return result;
+}
+
+std::string lastError(const char* what) {
+    char text[256] = "";
+    const DWORD code = GetLastError();
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                   text, sizeof text, nullptr);
+    std::string message = std::string(what) + ": " + text;
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+// A device context of the window as the presenter draws into it: each piece a 32-bit
+// top-down DIB, whose pixels are the page's own 0x00RRGGBB.
+class DcTarget : public surface::PresentTarget {
+public:
+    explicit DcTarget(HDC dc) : dc_(dc) {}
+
+    void fill(const surface::Rect& r) override {
+        const RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        FillRect(dc_, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+
+    void put(const surface::Rect& r, const uint32_t* rows, int pitch, int column) override {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = pitch;
+        info.bmiHeader.biHeight = -r.h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(dc_, r.x, r.y, DWORD(r.w), DWORD(r.h), column, 0, 0, UINT(r.h), rows,
+                          &info, DIB_RGB_COLORS);
+    }
+
+private:
+    HDC dc_;
+};
+
+// What the window procedure works with; it lives on the window thread's stack.
+struct Window {
+    Window(int width, int height, int clientWidth, int clientHeight)
+        : pageWidth(width), pageHeight(height), pointer(width, height, clientWidth, clientHeight) {}
+
+    int pageWidth;
+    int pageHeight;
+    surface::Presenter presenter;
+    surface::Pointer pointer;
+    surface::FramePacer pacer;
+};
+
+// Shows what changed of page 0 since the last present, or all of it after exposed().
+void present(HWND hwnd, Window& w, HDC dc) {
+    w.presenter.copyShownPage();
+    RECT client;
+    if (!GetClientRect(hwnd, &client)) return;
+    DcTarget target(dc);
+    w.presenter.present(client.right - client.left, client.bottom - client.top, target);
+}
+
+void presentNow(HWND hwnd, Window& w) {
+    if (HDC dc = GetDC(hwnd)) {
+        present(hwnd, w, dc);
+        ReleaseDC(hwnd, dc);
+    }
+}
+
+// The close box ends the program at once: the main thread may be blocked in a console read,
+// so nothing waits for it.
+[[noreturn]] void endProgram() {
+    std::fflush(stdout);
+    _exit(0);
+}
+
+LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Window& w) {
+    switch (message) {
+        case WM_CLOSE: endProgram();
+        case WM_ERASEBKGND: return 1;  // every pixel is painted by the presenter
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            w.presenter.exposed();
+            if (dc != nullptr) present(hwnd, w, dc);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_SIZE:
+            // The whole window is painted anew (the class redraws on any change of size).
+            w.pointer.resized(LOWORD(lParam), HIWORD(lParam));
+            w.presenter.exposed();
+            return 0;
+        // While the user moves or sizes the window, Windows runs a loop of its own: a timer
+        // keeps the frames coming.
+        case WM_ENTERSIZEMOVE:
+            SetTimer(hwnd, kSizeMoveTimer, UINT(surface::FramePacer::kRefresh.count()), nullptr);
+            return 0;
+        case WM_EXITSIZEMOVE: KillTimer(hwnd, kSizeMoveTimer); return 0;
+        case WM_TIMER:
+            if (wParam == kSizeMoveTimer && w.pacer.due()) presentNow(hwnd, w);
+            return 0;
+        case WM_GETMINMAXINFO: {
+            // Below a quarter of the page's size nothing would be legible.
+            const SIZE least = outerSize(std::max(w.pageWidth / 4, 1),
+                                         std::max(w.pageHeight / 4, 1), windowDpi(hwnd));
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = POINT{least.cx, least.cy};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // Windows proposes the size that keeps the window's look on the new monitor.
+            const RECT* proposed = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd, nullptr, proposed->left, proposed->top,
+                         proposed->right - proposed->left, proposed->bottom - proposed->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            // Held, the button keeps the pointer's messages coming from outside the window.
+            SetCapture(hwnd);
+            w.pointer.press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            ReleaseCapture();
+            w.pointer.release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_MOUSEMOVE: w.pointer.move(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_CHAR: surface::deliverTyped(int(wParam)); return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (w == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return handleMessage(hwnd, message, wParam, lParam, *w);
+}
+
+bool registerClass() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    // A new size moves and scales the whole picture.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kClassName;
+    // A later initwindow of the process finds the class there.
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// What the primary monitor holds for the window's client area.
+surface::DisplayRoom displayRoom(const SIZE& frame) {
+    surface::DisplayRoom room;
+    HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
+        room.usableWidth = info.rcWork.right - info.rcWork.left - frame.cx;
+        room.usableHeight = info.rcWork.bottom - info.rcWork.top - frame.cy;
+    }
+    room.dpi = monitorDpi(monitor);
+    return room;
+}
+
+void loop(HWND hwnd, Window& w) {
+    surface::WindowThread& thread = surface::windowThread();
+    while (thread.stopRequested() == surface::WindowThread::Stop::kNo) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(w.pacer.waitMs()), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (w.pacer.due()) presentNow(hwnd, w);
+    }
+}
+
+// The window thread. requested: the window's size over the page's as the user asked for it,
+// or 0 for none.
+void run(int width, int height, const std::string& title, double requested) {
+    surface::WindowThread& thread = surface::windowThread();
+    becomeDpiAware();
+    if (!registerClass()) {
+        thread.started(lastError("RegisterClassExW"));
+        return;
+    }
+    const UINT dpi = monitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    const SIZE frame = outerSize(0, 0, dpi);
+    const surface::DisplayRoom room = displayRoom(frame);
+    const double scale = surface::windowScale(requested, room, width, height);
+    surface::reportLoweredScale(requested, scale, room);
+    const int clientWidth = int(std::lround(width * scale));
+    const int clientHeight = int(std::lround(height * scale));
+    Window w(width, height, clientWidth, clientHeight);
+    const SIZE outer = outerSize(clientWidth, clientHeight, dpi);
+    HWND hwnd = CreateWindowExW(kExStyle, kClassName, wide(title).c_str(), kStyle, 0, 0, outer.cx,
+                                outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), &w);
+    if (hwnd == nullptr) {
+        thread.started(lastError("CreateWindowExW"));
+        return;
+    }
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    thread.started("");
+    loop(hwnd, w);
+    if (thread.stopRequested() == surface::WindowThread::Stop::kPark) {
+        thread.park();
+    }
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+void backend_open(int width, int height, const char* title) {
+    surface::openWindow(width, height, title, run);
+}

@@ -1,0 +1,196 @@
+// The pictures plotgraph-headless writes, on every kind of target: a regular file is
+// replaced only by a complete picture, a device or a FIFO is written in place and never
+// removed, a FIFO that no process reads is refused at once. The targets are made here, in a
+// work directory: device nodes with mknod (the numbers of /dev/full and /dev/null), FIFOs and
+// symbolic links. POSIX only.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kIntegralThenExit = "--clicks '600,200 600,200 600,320 600,400'";
+const char* const kIntegralInput = "x\n0\n1\n";
+// A plot of sin(x) whose pause saves the first frame (about 6 KB), then EXIT.
+const char* const kPlotThenExit = "--clicks '600,200 600,100 600,200 600,320 600,400'";
+const char* const kPlotInput = "sin(x)\n-10\n10\n";
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class PictureFiles : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::path(DRIVER_WORK_DIR) / "pictures" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
+    // A character device node at path with the given numbers; the test is skipped where
+    // nodes cannot be made (no privilege).
+    void makeNode(const fs::path& path, unsigned major, unsigned minor) {
+        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+            GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    }
+
+    static bool isNode(const fs::path& path, unsigned major, unsigned minor) {
+        struct stat st {};
+        return lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+               st.st_rdev == makedev(major, minor);
+    }
+
+    // The program under sh, after the shell commands in prefix; standard output goes to
+    // stdoutPath (a file in dir by default).
+    Result run(const std::string& args, const std::string& input, const std::string& prefix = "",
+               fs::path stdoutPath = {}) {
+        if (stdoutPath.empty()) stdoutPath = dir / "stdout";
+        std::ofstream(dir / "stdin") << input;
+        const std::string command = prefix + "timeout 60 " + HEADLESS_BIN + " " + args + " <" +
+                                    quoted(dir / "stdin") + " >" + quoted(stdoutPath) + " 2>" +
+                                    quoted(dir / "stderr");
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        if (stdoutPath == dir / "stdout") r.out = slurp(stdoutPath);
+        r.err = slurp(dir / "stderr");
+        return r;
+    }
+
+    // The names in a directory, in order, but for the run's own files: a temporary file
+    // left behind shows here.
+    static std::string otherNames(const fs::path& in) {
+        std::set<std::string> sorted;
+        for (const auto& e : fs::directory_iterator(in)) sorted.insert(e.path().filename().string());
+        std::string names;
+        for (const std::string& name : sorted)
+            if (name != "stdin" && name != "stdout" && name != "stderr") names += name + " ";
+        return names;
+    }
+};
+
+TEST_F(PictureFiles, ADeviceIsWrittenInPlaceAndNeverRemoved) {
+    makeNode(dir / "full", 1, 7);
+    makeNode(dir / "null", 1, 3);
+    fs::create_symlink("full", dir / "to-full");
+    const struct {
+        const char* name;
+        int status;
+        const char* error;  // the end of the one line on stderr; none when empty
+    } cases[] = {
+        {"full", 5, "\": No space left on device\n"},
+        {"to-full", 5, "\": No space left on device\n"},
+        {"null", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r =
+            run(std::string(kIntegralThenExit) + " --final " + quoted(dir / c.name), kIntegralInput);
+        EXPECT_EQ(r.status, c.status);
+        if (*c.error) {
+            EXPECT_EQ(r.err, "plotgraph-headless: cannot write the image \"" +
+                                 (dir / c.name).string() + c.error);
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+    EXPECT_TRUE(isNode(dir / "full", 1, 7));
+    EXPECT_TRUE(isNode(dir / "null", 1, 3));
+    EXPECT_TRUE(fs::is_symlink(dir / "to-full"));
+    EXPECT_EQ(otherNames(dir), "full null to-full ");
+}
+
+TEST_F(PictureFiles, AFailedWriteLeavesTheFileAsItWas) {
+    // The frame of the plot (some kilobytes) cannot be written whole under a file size limit
+    // of 2 KB; the file that stood there keeps its bytes, and nothing else is left.
+    const fs::path frames = dir / "frames";
+    fs::create_directories(frames);
+    std::ofstream(frames / "0001.png") << "an earlier picture";
+    const Result r = run(std::string(kPlotThenExit) + " --frames " + quoted(frames), kPlotInput,
+                         "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(r.status, 5);
+    EXPECT_NE(r.err.find((frames / "0001.png").string() + "\": File too large"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(slurp(frames / "0001.png"), "an earlier picture");
+    EXPECT_EQ(otherNames(frames), "0001.png ");
+}
+
+TEST_F(PictureFiles, AFileIsReplacedWholeWithItsPermissionsAndLinksKept) {
+    std::ofstream(dir / "end.png") << "an earlier picture";
+    fs::permissions(dir / "end.png", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+    fs::create_directories(dir / "links");
+    fs::create_symlink("../end.png", dir / "links" / "end.png");
+    const Result r = run(std::string(kIntegralThenExit) + " --final " +
+                             quoted(dir / "links" / "end.png"),
+                         kIntegralInput);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir / "end.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(fs::status(dir / "end.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "end.png"));
+    EXPECT_EQ(otherNames(dir), "end.png links ");
+}
+
+TEST_F(PictureFiles, AFifoIsWrittenForItsReaderAndRefusedWithoutOne) {
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Nobody reads: refused before the dialogue, at once rather than waiting for a reader.
+    Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(fifo), kIntegralInput);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "plotgraph-headless: cannot write the image \"" + fifo.string() +
+                         "\": no process reads the FIFO\n");
+
+    // A reader from the start: it gets the whole picture (the pipe holds it meanwhile).
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    r = run(std::string(kIntegralThenExit) + " --final " + quoted(fifo), kIntegralInput);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    close(reader);
+    EXPECT_EQ(got.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_GT(got.size(), 100u);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+}
+
+TEST_F(PictureFiles, AFailedConsoleKeepsItsStatusWhenThePictureFailsToo) {
+    makeNode(dir / "full", 1, 7);
+    const Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(dir / "full"),
+                         kIntegralInput, "", dir / "full");
+    EXPECT_EQ(r.status, 6);
+    EXPECT_NE(r.err.find("cannot write the console output"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write the image"), std::string::npos) << r.err;
+    EXPECT_TRUE(isNode(dir / "full", 1, 7));
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""plotgraph.exe's real window under Wine on a private Xvfb, used as a person uses it: the
+window appears at 1200 x 600, a press on MENU opens the tools screen (the window shows
+plotgraph-headless.exe's frame of it, pixel for pixel), the window resized shows the same
+picture scaled and takes its presses where they are shown, the console dialogue of a plot
+gives plotgraph-headless.exe's picture, and the close box ends the program with status 0. At
+192 dots per inch the window opens twice as large.
+
+    wine_window.py --program PATH/plotgraph.exe --headless PATH/plotgraph-headless.exe
+                   --prefix DIR [--keep DIR]
+
+Every case shares one Wine prefix (made in DIR when missing) and one wineserver, started
+once: a fresh prefix takes many seconds, a program started on a running wineserver about one.
+Exit status 0 when all cases pass, 1 on the first failure, 77 (skipped) when Wine, Xvfb or
+xdotool is missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, HERE)
+import e2e  # noqa: E402
+from e2e import CheckFailed, expect, xdisplay  # noqa: E402
+
+# Wine starts programs slowly, and more slowly still on a busy 2-core machine.
+PREFIX_SECONDS = 300
+CLOSE_SECONDS = 10
+
+
+class Wine:
+    """The prefix and its wineserver, for programs on one display."""
+
+    def __init__(self, prefix, display):
+        self.env = dict(os.environ, WINEPREFIX=os.path.abspath(prefix), DISPLAY=display,
+                        WINEDEBUG="-all",
+                        # No offer to install Mono or Gecko into a new prefix.
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        os.environ.update(self.env)  # for the programs the e2e support starts
+
+    def start(self):
+        """Makes the prefix if it is missing, and starts its server for good: a server left
+        from an earlier run may serve a display that is gone."""
+        self.server("-k")
+        start = time.monotonic()
+        made = not os.path.isdir(self.env["WINEPREFIX"])
+        result = subprocess.run(["wineboot", "--init"], env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=PREFIX_SECONDS, check=False)
+        expect(result.returncode == 0, "wineboot failed: %s"
+               % result.stdout.decode(errors="replace"))
+        self.server("-p")
+        print("ok: Wine prefix %s in %.1f s" % ("made" if made else "ready",
+                                                time.monotonic() - start))
+
+    def set_dpi(self, dpi):
+        """The dots per inch Wine gives its monitors from now on; None: its default."""
+        key = r"HKCU\Control Panel\Desktop"
+        args = (["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+                if dpi else ["delete", key, "/v", "LogPixels", "/f"])
+        subprocess.run(["wine", "reg"] + args, env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
+                       check=False)
+
+    def server(self, flag):
+        subprocess.run(["wineserver", flag], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
+                       check=False)
+
+    def stop(self):
+        self.server("-k")
+
+
+def open_session(x, args, name, size=(e2e.WIDTH, e2e.HEIGHT)):
+    """plotgraph.exe started on the display; returns once its window shows with its inside
+    of size, with the session's origin there."""
+    start = time.monotonic()
+    s = e2e.Session(x, ["wine", args.program], args.keep, name, crlf=True)
+    try:
+        geometry = xdisplay.window_geometry(x.display, s.window())
+        took = time.monotonic() - start
+        expect(geometry[2:] == size, "the window's inside is %d x %d, not %d x %d"
+               % (geometry[2:] + size))
+        s.origin, s.fit = geometry[:2], xdisplay.Fit((e2e.WIDTH, e2e.HEIGHT), size)
+        print("ok: %s: the window is on the screen %.1f s after the start" % (name, took))
+        return s
+    except Exception:
+        s.close()
+        raise
+
+
+def case_tools_screen_and_resize(x, args):
+    s = open_session(x, args, "wine-tools-screen")
+    try:
+        s.press(e2e.MENU, e2e.main_screen, "main screen")
+        shot = s.wait_for_screen(e2e.tools_screen, "tools screen")
+        frame = e2e.headless_final(["wine", args.headless], [e2e.MENU])
+        # The picture may still be on its way: the screen counts once it settles on the frame.
+        if shot.rgb != frame.rgb:
+            s.wait_for_screen(lambda shot: shot.rgb == frame.rgb,
+                              "plotgraph-headless.exe's frame of the tools screen")
+        print("ok: MENU opened the tools screen, pixel for pixel plotgraph-headless.exe's")
+
+        size = (1800, 1000)  # 1.5 times the page, bars above and below
+        xdotool(x.display, "windowsize", "--sync", s.window(), *size)
+        geometry = xdisplay.window_geometry(x.display, s.window())
+        expect(geometry[2:] == size, "resized to %s, the window's inside is %s"
+               % (size, geometry[2:]))
+        s.origin, s.fit = geometry[:2], xdisplay.Fit((e2e.WIDTH, e2e.HEIGHT), size)
+        e2e.same_picture(s, frame, "tools screen resized")
+        s.press(e2e.GO_BACK, e2e.tools_screen, "tools screen resized")
+        s.wait_for_screen(e2e.main_screen, "main screen in the resized window")
+        print("ok: resized to 1800 x 1000, the same picture, GO BACK pressed where it shows")
+
+        e2e.close_window(s, "with its close box", seconds=CLOSE_SECONDS)
+        s.finish()
+        expect(s.transcript() == "", "the program wrote on the console: %r" % s.transcript())
+    finally:
+        s.close()
+
+
+def case_plot(x, args):
+    reference = e2e.HeadlessPlot(["wine", args.headless], "\n".join(e2e.PLOT_LINES) + "\n",
+                                 e2e.PLOT_CLICKS)
+    s = open_session(x, args, "wine-plot")
+    try:
+        e2e.start_plot(s)
+        shot = s.wait_for_screen(e2e.square_plot_done, "finished plot", e2e.PLOT_SECONDS)
+        e2e.check_square_plot(shot)
+        frame = reference.frame()
+        if shot.rgb != frame.rgb:
+            s.wait_for_screen(lambda shot: shot.rgb == frame.rgb,
+                              "plotgraph-headless.exe's frame of the plot")
+        print("ok: a plot through the console dialogue, the window equals "
+              "plotgraph-headless.exe's frame")
+        e2e.close_window(s, "during the plot's pause", seconds=CLOSE_SECONDS)
+        s.finish()
+        expected = ("ENTER THE FUNCTION :\n\n\n"
+                    "Enter the Lower Limit 'a' :\n"
+                    "Enter the Upper Limit 'b' :\n\n\n"
+                    "YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n\n\n")
+        transcript = s.transcript()
+        expect(transcript == expected, "transcript differs:\n--- got ---\n%s\n--- expected ---"
+               "\n%s" % (transcript, expected))
+        print("ok: the console dialogue as on Linux; the close box ended the program")
+    finally:
+        s.close()
+        reference.close()
+
+
+def case_dense_display(x, args, wine):
+    """At 192 dots per inch the window opens twice as large, each page pixel two by two."""
+    wine.set_dpi(192)
+    try:
+        s = open_session(x, args, "wine-dense-display", (2 * e2e.WIDTH, 2 * e2e.HEIGHT))
+    finally:
+        wine.set_dpi(None)
+    try:
+        s.wait_for_screen(e2e.main_screen, "main screen at twice the size")
+        e2e.same_picture(s, e2e.headless_final(["wine", args.headless], []),
+                         "main screen at twice the size")
+        print("ok: at 192 dpi the window opens at 2400 x 1200, the page's pixels doubled")
+        e2e.close_window(s, "with its close box", seconds=CLOSE_SECONDS)
+        s.finish()
+    finally:
+        s.close()
+
+
+def xdotool(display, *args):
+    e2e.xdotool(display, *args)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--keep", default=os.getcwd())
+    args = parser.parse_args()
+    missing = xdisplay.missing_tools() + [t for t in ("wine", "wineboot", "wineserver")
+                                          if shutil.which(t) is None]
+    if missing:
+        print("skipped: missing %s" % ", ".join(missing))
+        return 77
+    start = time.monotonic()
+    try:
+        # Room for the window made larger.
+        with xdisplay.Xvfb(2560, 1440) as x:
+            wine = Wine(args.prefix, x.display)
+            try:
+                wine.start()
+                case_tools_screen_and_resize(x, args)
+                case_plot(x, args)
+                case_dense_display(x, args, wine)
+            finally:
+                wine.stop()
+    except (CheckFailed, xdisplay.DisplayError, subprocess.TimeoutExpired) as e:
+        print("FAIL:", e)
+        return 1
+    print("passed in %.1f s" % (time.monotonic() - start))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

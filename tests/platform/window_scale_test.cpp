@@ -1,0 +1,82 @@
+#include "window_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace {
+
+using surface::DisplayRoom;
+using surface::windowScale;
+
+TEST(WindowScaleTest, ScalesAsTheUserWritesThem) {
+    const std::pair<const char*, double> good[] = {{"1", 1},     {"2", 2}, {"1.5", 1.5},
+                                                   {"0.5", 0.5}, {"8", 8}, {"08.000", 8}};
+    for (const auto& g : good) {
+        double scale = 0;
+        EXPECT_TRUE(surface::parseScale(g.first, scale)) << g.first;
+        EXPECT_EQ(scale, g.second) << g.first;
+    }
+    for (const char* bad : {"", "0", "0.49", "8.01", "-2", "+2", "1e1", "1.", ".5", " 2", "2 ",
+                            "0x2", "1,5", "inf", "nan", "2x", "1.2.3"}) {
+        double scale = 42;
+        EXPECT_FALSE(surface::parseScale(bad, scale)) << bad;
+        EXPECT_EQ(scale, 42) << bad;
+    }
+}
+
+struct ScaleCase {
+    double requested;  // 0: none
+    DisplayRoom room;  // usable width and height, dpi
+    double scale;
+};
+
+// The 1200 x 600 page.
+const ScaleCase kCases[] = {
+    // What the display calls for: dpi / 96 to the nearest whole number, at least 1.
+    {0, {2560, 1440, 96}, 1},
+    {0, {2560, 1440, 192}, 2},
+    {0, {2560, 1440, 143}, 1},
+    {0, {2560, 1440, 144}, 2},
+    {0, {3840, 2160, 288}, 3},
+    {0, {0, 0, 1000}, 8},
+    {0, {0, 0, 0}, 1},
+    // ... lowered to a whole number that fits, or below 1 where 1 does not.
+    {0, {1920, 1080, 192}, 1},
+    {0, {3000, 1800, 288}, 2},
+    {0, {1024, 740, 96}, 1024.0 / 1200},
+    {0, {1280, 500, 0}, 500.0 / 600},
+    {0, {800, 600, 192}, 800.0 / 1200},
+    {0, {300, 200, 96}, 0.5},
+    // The user's scale where it fits, whatever the display's density.
+    {1, {2560, 1440, 192}, 1},
+    {1.5, {2560, 1440, 96}, 1.5},
+    {2, {2400, 1200, 0}, 2},
+    {7.5, {0, 0, 0}, 7.5},
+    // ... lowered where it does not: to a whole number from a whole number.
+    {3, {2560, 1440, 96}, 2},
+    {8, {1280, 720, 96}, 1},
+    {2.5, {2560, 1440, 96}, 2560.0 / 1200},
+    {2, {1024, 768, 96}, 1024.0 / 1200},
+    {1, {640, 480, 96}, 640.0 / 1200},
+    {1.5, {500, 400, 96}, 0.5},
+};
+
+TEST(WindowScaleTest, OpensAtAScaleTheDisplayHolds) {
+    for (const ScaleCase& c : kCases) {
+        SCOPED_TRACE("requested " + std::to_string(c.requested) + " on " +
+                     std::to_string(c.room.usableWidth) + "x" +
+                     std::to_string(c.room.usableHeight) + " at " + std::to_string(c.room.dpi) +
+                     " dpi");
+        const double scale = windowScale(c.requested, c.room, 1200, 600);
+        EXPECT_DOUBLE_EQ(scale, c.scale);
+        if (c.room.usableWidth > 0 && scale > surface::kMinScale) {
+            EXPECT_LE(std::lround(1200 * scale), c.room.usableWidth);
+            EXPECT_LE(std::lround(600 * scale), c.room.usableHeight);
+        }
+    }
+}
+
+}  // namespace
