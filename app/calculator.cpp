@@ -1,24 +1,23 @@
 // CALCULATOR: the value of the typed function at a typed point.
 #include "console.h"
-#include "evaluator.h"
+#include "messages.h"
+#include "numerics.h"
 #include "tool_dialogue.h"
 #include "tools.h"
 #include "widgets.h"
 
 void calculator() {
     ConsolePromptBox box;
-    openTool("YOU CHOSE THE CALCULATOR ! ");
+    openTool(message::kCalculatorBanner);
     askFunction();
-    double x0 = askNumber("Enter the value of x at which value is to be found out:");
-    const double u = valf(x0);
-    switch (checkvalue(u, valfFailed())) {
-        case 1:
-            // The value line still follows, showing the value that is not a number.
-            errorBox("PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!");
-            break;
-        case 2: invalidSyntax(); return;
-        default: break;
+    const double x0 = askNumber(message::kValuePoint);
+    const Result u = sampleAt(TypedFunction(), x0, Failure::point);
+    if (u.failure == Failure::unreadable) {
+        reportFailure(u.failure);
+        return;
     }
-    resultAndClosing("Value of function at point : " + formatNumber(x0) +
-                     "  is:  " + formatNumber(u));
+    // A value that is not a number gets the box, and its line all the same.
+    reportFailure(u.failure);
+    resultAndClosing(message::kValueAtPoint + formatNumber(x0) + message::kValueIs +
+                     formatNumber(u.value));
 }

@@ -1,12 +1,24 @@
 // The numerical derivative shared by the differentiator and the derivative plot.
 #pragma once
 
-// Derivative of the function in fun at x by refined one-sided difference quotients.
-// On failure it reports the problem itself (console line; for a point outside the domain
-// also the red error box for 5 seconds), returns -1000 and derivativeFailed then says so.
-// A point where the quotients never agree, not even relative to their size, before the step
-// is too small to move away from x is reported as outside the domain.
+#include "numerics.h"
+
+// The derivative of f at x, or why there is none: Failure::unreadable, or Failure::point for
+// a point where f or its derivative cannot be computed.
+//
+// One-sided difference quotients at steps 1, 0.1, 0.01, ... are refined on each side until two
+// successive ones agree within 0.0001, and the mean of the two accepted ones is the answer, as
+// long as neither rounding nor a coincidence can have made them agree: each quotient compared
+// must carry a rounding noise of at most a hundredth of that tolerance, and where the sides
+// stopped at different steps their mean must agree with the central difference at the larger
+// one. A value that cannot be used at x or at any of these steps makes the point fail.
+// Elsewhere the answer comes from central differences refined by Richardson extrapolation
+// (Ridders' method) from several first steps, given only when two runs on steps far apart
+// agree and its estimated error is within 1e-4 of it (relative, or absolute below 1);
+// otherwise the point fails. The answer is always finite.
+Result derivativeAt(const FunctionOfX& f, double x);
+
+// The derivative at x of the function in fun. On a failure it reports it itself (the point's
+// red box, or "INVALID SYNTAX !!!") and returns the sentinel -1000; a true derivative of -1000
+// is returned as it is, so a caller that must tell them apart uses derivativeAt.
 double derivative(double x);
-// Whether the last call of derivative failed (and reported why). A true derivative of -1000
-// is no failure.
-bool derivativeFailed();

@@ -1,18 +1,20 @@
 // DIFFERENTIATOR: the derivative of the typed function at a typed point.
 #include "console.h"
 #include "derivative.h"
-#include "evaluator.h"
+#include "messages.h"
 #include "tool_dialogue.h"
 #include "tools.h"
 #include "widgets.h"
 
 void differentiator() {
     ConsolePromptBox box;
-    openTool("YOU CHOSE THE DIFERENTIATOR ! ");
+    openTool(message::kDifferentiatorBanner);
     askFunction();
-    const double x0 = askNumber("Enter the value of x at which derivative is to be found out:");
-    // derivative reports its own failures; a second call gives the printed value.
-    const double first = derivative(x0);
-    if (checkvalue(first, derivativeFailed()) == 2) return;
-    resultAndClosing("Derivative of the given function is: " + formatNumber(derivative(x0)));
+    const double x0 = askNumber(message::kSlopePoint);
+    const Result d = derivativeAt(TypedFunction(), x0);
+    if (!d.ok()) {
+        reportFailure(d.failure);
+        return;
+    }
+    resultAndClosing(message::kDerivativeIs + formatNumber(d.value));
 }

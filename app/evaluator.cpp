@@ -7,11 +7,20 @@
 // straightforward reader, because both compute every term and every operator with the same
 // expressions on the same operands. (Where both give a NaN, its payload bits may differ:
 // nothing shows a payload, every NaN prints "nan".)
+//
+// FunctionProgram runs the same program over blocks of points: each instruction once per
+// block instead of once per point. Its values equal valf's bit for bit, NaN payloads included:
+// every point still meets the same operations on the same operands in the same order and the
+// same library calls.
 #include "evaluator.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "evaluator_reference.h"
 #include "scan_state.h"
@@ -72,33 +81,69 @@ int exponentOf(char e) { return static_cast<unsigned char>(e) - '0'; }
 
 bool isOperator(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
 
+// term OP rest for the operator at Op in "+-*/". Where both operands of + or * are NaN the
+// result is the term's NaN: the hardware keeps the payload of whichever operand the compiler
+// happened to put first, so without this one point and a block could differ in the payload.
+template <int Op>
+inline double operate(double term, double rest) {
+    if (Op == 1) return term - rest;
+    if (Op == 3) return term / rest;
+    const double z = Op == 0 ? term + rest : term * rest;
+    if (z != z && term != term && rest != rest) return term;
+    return z;
+}
+
+int operatorIndex(char op) { return op == '+' ? 0 : op == '-' ? 1 : op == '*' ? 2 : 3; }
+
+// The point as the programs use it: a signalling NaN made quiet, as the first operation on it
+// would make it. The compiler assumes NaNs are quiet (it may fold 1 * x to x), so without
+// this a signalling point could come out of one point and of a block with different bits.
+inline double quietPoint(double x) {
+    if (x == x) return x;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof x);
+    bits |= std::uint64_t{1} << 51;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // term OP rest, the term on the left.
 inline double combine(char op, double z, double r) {
-    switch (op) {
-        case '*': return z * r;
-        case '+': return z + r;
-        case '-': return z - r;
-        default: return z / r;
+    switch (operatorIndex(op)) {
+        case 0: return operate<0>(z, r);
+        case 1: return operate<1>(z, r);
+        case 2: return operate<2>(z, r);
+        default: return operate<3>(z, r);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // The straightforward reader: walks fun by the scan index i at every call.
 
-// One reading of the text: the point, how many parentheses are open, and whether any part
-// failed. Failure is a flag, never a value, so a true value of -1000 inside a text is no
-// failure.
+// One reading of a text: the point, the scan index, how many parentheses are open, and
+// whether any part failed. Failure is a flag, never a value, so a true value of -1000 inside a
+// text is no failure. The reading keeps its own scan index and exponent, so that readings of
+// one text may run on several threads; valfReference hands them to i and n at the end.
 struct Reading {
-    double& x;
+    const char* text;
+    double x;
+    int pos;
     int open;
     bool failed;
-};
+    bool wroteN;
+    int n;
 
-char at(int k) { return charAt(fun, k); }
+    char at(int k) const { return charAt(text, k); }
+};
 
 double fail(Reading& r) {
     r.failed = true;
     return kSentinel;
+}
+
+void setExponent(Reading& r, char e) {
+    r.wroteN = true;
+    r.n = exponentOf(e);
 }
 
 double readRest(Reading& r);
@@ -106,16 +151,16 @@ double readRest(Reading& r);
 // term OP rest | term '\0' | term ')' : what follows the term whose following character is at
 // pos.
 double follow(Reading& r, double z, int pos) {
-    const char c = at(pos);
+    const char c = r.at(pos);
     if (isOperator(c)) {
-        i = pos + 1;
+        r.pos = pos + 1;
         const double rest = readRest(r);
         if (r.failed) return kSentinel;
         return combine(c, z, rest);
     }
     if (c == '\0' && r.open == 0) return z;
     if (c == ')' && r.open > 0) {
-        i = pos;  // the function that opened the parenthesis goes on after it
+        r.pos = pos;  // the function that opened the parenthesis goes on after it
         return z;
     }
     return fail(r);
@@ -123,18 +168,18 @@ double follow(Reading& r, double z, int pos) {
 
 // name "(x)^" e : F(x) to the power e, the argument being the point itself.
 bool readPowerForm(Reading& r, const Function& f, double& value) {
-    const int k = spelled(fun, i, f.name);
-    if (k < 0 || spelled(fun, k, "(x)^") < 0 || at(k + 4) == '\0') return false;
-    n = exponentOf(at(k + 4));
-    value = follow(r, mult(f.apply(r.x), n), k + 5);
+    const int k = spelled(r.text, r.pos, f.name);
+    if (k < 0 || spelled(r.text, k, "(x)^") < 0 || r.at(k + 4) == '\0') return false;
+    setExponent(r, r.at(k + 4));
+    value = follow(r, mult(f.apply(r.x), r.n), k + 5);
     return true;
 }
 
 // name "(" argument ")" : F of the argument, read by the same rules up to its ')'.
 bool readPlainForm(Reading& r, const Function& f, double& value) {
-    const int k = spelled(fun, i, f.name);
-    if (k < 0 || at(k) != '(') return false;
-    i = k + 1;
+    const int k = spelled(r.text, r.pos, f.name);
+    if (k < 0 || r.at(k) != '(') return false;
+    r.pos = k + 1;
     ++r.open;
     const double a = readRest(r);
     if (r.failed) {
@@ -142,18 +187,18 @@ bool readPlainForm(Reading& r, const Function& f, double& value) {
         return true;
     }
     --r.open;
-    value = follow(r, f.apply(a), i + 1);
+    value = follow(r, f.apply(a), r.pos + 1);
     return true;
 }
 
 // digit | 'x' | "x^" e | function : one term and everything after it.
 double readRest(Reading& r) {
-    const char c = at(i);
-    if (c >= '0' && c <= '9') return follow(r, c - '0', i + 1);
-    if (c == 'x' && at(i + 1) != '^') return follow(r, r.x, i + 1);
-    if (c == 'x' && at(i + 2) != '\0') {
-        n = exponentOf(at(i + 2));
-        return follow(r, mult(r.x, n), i + 3);
+    const char c = r.at(r.pos);
+    if (c >= '0' && c <= '9') return follow(r, c - '0', r.pos + 1);
+    if (c == 'x' && r.at(r.pos + 1) != '^') return follow(r, r.x, r.pos + 1);
+    if (c == 'x' && r.at(r.pos + 2) != '\0') {
+        setExponent(r, r.at(r.pos + 2));
+        return follow(r, mult(r.x, r.n), r.pos + 3);
     }
     for (const Function& f : kFunctions) {
         if (f.name[0] != c) continue;
@@ -162,6 +207,13 @@ double readRest(Reading& r) {
         if (readPlainForm(r, f, value)) return value;
     }
     return fail(r);  // nothing readable here, the empty remainder included
+}
+
+// The value at x of the text, read from its first character; r tells how the reading went.
+double readText(const char* text, double x, Reading& r) {
+    r = Reading{text, x, 0, 0, false, false, 0};
+    const double value = readRest(r);
+    return r.failed ? kSentinel : value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,6 +233,7 @@ struct Leaf {
     int exponent;     // powerOfX, powerForm
     double constant;  // constant
     Apply f;          // powerForm, functionOfX
+    int function;     // f's row in kFunctions
 };
 
 // The kinds most texts are made of are tested first.
@@ -216,8 +269,6 @@ enum class Step : std::uint8_t {
 };
 // clang-format on
 
-int operatorIndex(char op) { return op == '+' ? 0 : op == '-' ? 1 : op == '*' ? 2 : 3; }
-
 Step combineStep(char op) {
     return static_cast<Step>(static_cast<int>(Step::add) + operatorIndex(op));
 }
@@ -236,8 +287,8 @@ struct Instruction {
 constexpr int kMaxNodes = 64;
 constexpr int kMaxCode = 2 * kMaxNodes + 1;
 
-constexpr Instruction kLoadSentinel = {Step::load, {LeafKind::constant, 0, kSentinel, nullptr}};
-constexpr Instruction kEnd = {Step::end, {LeafKind::constant, 0, 0, nullptr}};
+constexpr Instruction kLoadSentinel = {Step::load, {LeafKind::constant, 0, kSentinel, nullptr, 0}};
+constexpr Instruction kEnd = {Step::end, {LeafKind::constant, 0, 0, nullptr, 0}};
 
 struct Program {
     char text[kFunSize];  // the text it was compiled from
@@ -273,6 +324,7 @@ public:
 
 private:
     char at(int k) const { return charAt(text_, k); }
+    static int row(const Function& f) { return static_cast<int>(&f - kFunctions); }
 
     int node(const Node& nd) {
         if (count_ == kMaxNodes) {
@@ -283,8 +335,11 @@ private:
         return count_++;
     }
 
-    int leaf(LeafKind kind, Apply f, double constant) {
-        return node({NodeKind::leaf, {kind, p_.lastN, constant, f}, 0, -1, -1});
+    int leaf(LeafKind kind, int function, double constant) {
+        const Apply f = kind == LeafKind::powerForm || kind == LeafKind::functionOfX
+                            ? kFunctions[function].apply
+                            : nullptr;
+        return node({NodeKind::leaf, {kind, p_.lastN, constant, f, function}, 0, -1, -1});
     }
 
     void setExponent(char e) {
@@ -314,7 +369,7 @@ private:
         const int k = spelled(text_, pos_, f.name);
         if (k < 0 || spelled(text_, k, "(x)^") < 0 || at(k + 4) == '\0') return false;
         setExponent(at(k + 4));
-        result = follow(leaf(LeafKind::powerForm, f.apply, 0), k + 5);
+        result = follow(leaf(LeafKind::powerForm, row(f), 0), k + 5);
         return true;
     }
 
@@ -331,8 +386,9 @@ private:
         }
         --open_;
         const bool ofX = nodes_[a].kind == NodeKind::leaf && nodes_[a].leaf.kind == LeafKind::x;
-        const int z = ofX ? leaf(LeafKind::functionOfX, f.apply, 0)
-                          : node({NodeKind::apply, {LeafKind::constant, 0, 0, f.apply}, 0, a, -1});
+        const int z =
+            ofX ? leaf(LeafKind::functionOfX, row(f), 0)
+                : node({NodeKind::apply, {LeafKind::constant, 0, 0, f.apply, row(f)}, 0, a, -1});
         result = follow(z, pos_ + 1);
         return true;
     }
@@ -341,12 +397,11 @@ private:
     int term() {
         if (overflow_) return -1;
         const char c = at(pos_);
-        if (c >= '0' && c <= '9')
-            return follow(leaf(LeafKind::constant, nullptr, c - '0'), pos_ + 1);
-        if (c == 'x' && at(pos_ + 1) != '^') return follow(leaf(LeafKind::x, nullptr, 0), pos_ + 1);
+        if (c >= '0' && c <= '9') return follow(leaf(LeafKind::constant, 0, c - '0'), pos_ + 1);
+        if (c == 'x' && at(pos_ + 1) != '^') return follow(leaf(LeafKind::x, 0, 0), pos_ + 1);
         if (c == 'x' && at(pos_ + 2) != '\0') {
             setExponent(at(pos_ + 2));
-            return follow(leaf(LeafKind::powerOfX, nullptr, 0), pos_ + 3);
+            return follow(leaf(LeafKind::powerOfX, 0, 0), pos_ + 3);
         }
         for (const Function& f : kFunctions) {
             if (f.name[0] != c) continue;
@@ -404,17 +459,453 @@ double run(const Instruction* code, double x) {
     for (const Instruction* in = code + 1;; ++in) {
         switch (in->step) {
             case Step::load: acc = leafValue(in->leaf, x); break;
-            case Step::add: acc = leafValue(in->leaf, x) + acc; break;
-            case Step::subtract: acc = leafValue(in->leaf, x) - acc; break;
-            case Step::multiply: acc = leafValue(in->leaf, x) * acc; break;
-            case Step::divide: acc = leafValue(in->leaf, x) / acc; break;
+            case Step::add: acc = operate<0>(leafValue(in->leaf, x), acc); break;
+            case Step::subtract: acc = operate<1>(leafValue(in->leaf, x), acc); break;
+            case Step::multiply: acc = operate<2>(leafValue(in->leaf, x), acc); break;
+            case Step::divide: acc = operate<3>(leafValue(in->leaf, x), acc); break;
             case Step::push: stack[depth++] = acc; break;
-            case Step::addPop: acc = acc + stack[--depth]; break;
-            case Step::subtractPop: acc = acc - stack[--depth]; break;
-            case Step::multiplyPop: acc = acc * stack[--depth]; break;
-            case Step::dividePop: acc = acc / stack[--depth]; break;
+            case Step::addPop: acc = operate<0>(acc, stack[--depth]); break;
+            case Step::subtractPop: acc = operate<1>(acc, stack[--depth]); break;
+            case Step::multiplyPop: acc = operate<2>(acc, stack[--depth]); break;
+            case Step::dividePop: acc = operate<3>(acc, stack[--depth]); break;
             case Step::apply: acc = in->leaf.f(acc); break;
             case Step::end: return acc;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The block form. Every leaf computed from the point (F(x), x^e, F(x)^e) is first computed for
+// the whole block into a column of its own; x is a column as it stands, and so is each
+// constant (filled once, when the program is made). The steps then run over the block: the
+// accumulator is a column itself (after a load) or a buffer of its own, a push keeps it aside
+// without copying it, two operators in a row run as one pass, and the last step writes the
+// result in place.
+//
+// + and * need operate's NaN rule only where both operands may be NaN: every column and
+// accumulator says whether it may hold a NaN, and a step whose operands cannot both do so runs
+// the plain operator.
+
+constexpr int kBlock = 256;
+// The workspace of a block: computed leaves (a text has at most 15, "x^1+x^2+..."), and
+// accumulators alive at once (the running one, those pushed, and a fresh one). Rare texts
+// that need more run one point at a time.
+constexpr int kMaxColumns = 8;
+constexpr int kMaxBuffers = 6;
+// Where a block of points with a NaN among them is copied, made quiet.
+constexpr int kQuietPoints = kMaxColumns + kMaxBuffers;
+constexpr int kWorkspace = (kQuietPoints + 1) * kBlock;
+// A text's constants: its digits, or the sentinel of a text that cannot be read.
+constexpr int kMaxConstants = 10;
+// Column numbers: 0 is x, then the computed leaves, then the constants.
+constexpr int kFirstConstant = kMaxColumns + 1;
+constexpr int kColumnSlots = kFirstConstant + kMaxConstants;
+
+// The library gives sin and cos of one argument in one call with the same bits as the two
+// calls only where that was checked: glibc, and the musl of the browser build. (mingw-w64's
+// sincos differs from its sin and cos at infinities and NaNs.)
+#if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
+constexpr bool kSinCosTogether = true;
+#else
+constexpr bool kSinCosTogether = false;
+#endif
+
+// A computed leaf.
+struct Column {
+    bool power;    // base to the power exponent; otherwise kFunctions[function] of x
+    int function;  // a function column
+    int base;      // a power column: the column raised
+    int exponent;
+    // sin(x) and cos(x) computed in one call: each names the other's column (the first of
+    // the two makes the call); 0 for every other column.
+    int partner;
+};
+
+//   load      acc = column term
+//   combine   acc = term op acc
+//   pair      acc = term2 op2 (term op acc): two combines in one pass
+//   push      the accumulator kept aside
+//   pop       acc = acc op popped
+//   apply     acc = function(acc)
+enum class BlockKind : std::uint8_t { load, combine, pair, push, pop, apply, end };
+
+struct BlockStep {
+    BlockKind kind;
+    int op;         // combine, pair (its first operator), pop: the operator's place in "+-*/"
+    int op2;        // pair: the second operator
+    int term;       // load, combine, pair: a column number
+    int term2;      // pair
+    int function;   // apply: a row of kFunctions
+    bool toResult;  // the last step that writes: it writes the result in place
+};
+
+struct BlockCode {
+    int columnCount;  // column 0, x, included
+    Column columns[kMaxColumns + 1];
+    int constantCount;
+    double constantValues[kMaxConstants];
+    std::vector<double> constants;  // a block of each value
+    BlockStep steps[kMaxCode];
+};
+
+// A block of values and whether any of them may be NaN.
+struct Values {
+    const double* at;
+    bool nan;
+};
+
+// On the bits, so that it runs as a vector loop: |a| + 0x000f...f reaches the sign bit exactly
+// when |a| lies above the bits of infinity, that is for a NaN.
+bool anyNaN(const double* a, int count) {
+    std::uint64_t any = 0;
+    for (int k = 0; k < count; ++k) {
+        std::uint64_t bits;
+        std::memcpy(&bits, a + k, sizeof bits);
+        any |= (bits & 0x7fffffffffffffffull) + 0x000fffffffffffffull;
+    }
+    return (any >> 63) != 0;
+}
+
+template <int Op>
+inline double plain(double term, double rest) {
+    if (Op == 0) return term + rest;
+    if (Op == 1) return term - rest;
+    if (Op == 2) return term * rest;
+    return term / rest;
+}
+
+constexpr bool commutes(int op) { return op == 0 || op == 2; }
+
+// out = term OP rest; operate's rule only where both may be NaN.
+template <int Op>
+void combine1(Values term, Values rest, double* out, int count) {
+    if (commutes(Op) && term.nan && rest.nan) {
+        for (int k = 0; k < count; ++k) out[k] = operate<Op>(term.at[k], rest.at[k]);
+    } else {
+        for (int k = 0; k < count; ++k) out[k] = plain<Op>(term.at[k], rest.at[k]);
+    }
+}
+
+// out = term2 OP2 (term OP rest).
+template <int Op, int Op2>
+void combine2(Values term, Values term2, Values rest, double* out, int count) {
+    if ((commutes(Op) && term.nan && rest.nan) || (commutes(Op2) && term2.nan)) {
+        for (int k = 0; k < count; ++k) {
+            out[k] = operate<Op2>(term2.at[k], operate<Op>(term.at[k], rest.at[k]));
+        }
+    } else {
+        for (int k = 0; k < count; ++k) {
+            out[k] = plain<Op2>(term2.at[k], plain<Op>(term.at[k], rest.at[k]));
+        }
+    }
+}
+
+// The function of a row of kFunctions over a block (a direct call per point); whether any
+// value is NaN.
+template <int F>
+bool applyFunction(const double* a, double* z, int count) {
+    bool nan = false;
+    for (int k = 0; k < count; ++k) {
+        z[k] = kFunctions[F].apply(a[k]);
+        nan |= z[k] != z[k];
+    }
+    return nan;
+}
+
+using Combine1 = void (*)(Values, Values, double*, int);
+using Combine2 = void (*)(Values, Values, Values, double*, int);
+using FunctionLoop = bool (*)(const double*, double*, int);
+
+constexpr Combine1 kCombine1[] = {combine1<0>, combine1<1>, combine1<2>, combine1<3>};
+
+template <int Op>
+constexpr std::array<Combine2, 4> combine2Row() {
+    return {combine2<Op, 0>, combine2<Op, 1>, combine2<Op, 2>, combine2<Op, 3>};
+}
+constexpr std::array<Combine2, 4> kCombine2[] = {combine2Row<0>(), combine2Row<1>(),
+                                                 combine2Row<2>(), combine2Row<3>()};
+
+template <std::size_t... F>
+constexpr auto functionLoops(std::index_sequence<F...>) {
+    return std::array<FunctionLoop, sizeof...(F)>{applyFunction<static_cast<int>(F)>...};
+}
+constexpr auto kFunctionLoops =
+    functionLoops(std::make_index_sequence<sizeof kFunctions / sizeof kFunctions[0]>());
+
+constexpr int kSin = 0;
+constexpr int kCos = 1;
+static_assert(kFunctions[kSin].name[1] == 'i' && kFunctions[kCos].name[1] == 'o', "sin, cos");
+
+bool sinAndCos(const double* a, double* s, double* c, int count) {
+    bool nan = false;
+    for (int k = 0; k < count; ++k) {
+        sincos(a[k], &s[k], &c[k]);
+        nan |= (s[k] != s[k]) | (c[k] != c[k]);
+    }
+    return nan;
+}
+
+// z = base^exponent as mult forms it: 1, then exponent multiplications by the base. 1 * base
+// is the base itself, since no point is a signalling NaN, so the first pass multiplies base
+// by base. (NaN only where the base is.)
+void power(const double* base, int exponent, double* z, int count) {
+    if (exponent <= 1) {
+        for (int k = 0; k < count; ++k) z[k] = exponent == 1 ? base[k] : 1;
+        return;
+    }
+    for (int k = 0; k < count; ++k) z[k] = base[k] * base[k];
+    for (int j = 2; j < exponent; ++j) {
+        for (int k = 0; k < count; ++k) z[k] *= base[k];
+    }
+}
+
+// Turns a program into its block form; false when the program does not fit the block
+// workspace, whose points then run one at a time.
+class BlockBuilder {
+public:
+    explicit BlockBuilder(BlockCode& b) : b_(b) {}
+
+    bool build(const Instruction* code) {
+        b_.columnCount = 1;
+        b_.columns[0] = {false, 0, 0, 0, 0};
+        b_.constantCount = 0;
+        int depth = 0, deepest = 0, length = 0;
+        for (const Instruction* in = code;; ++in) {
+            BlockStep& out = b_.steps[length++];
+            out = {BlockKind::end, 0, 0, 0, 0, 0, false};
+            if (in->step == Step::end) break;
+            if (in->step == Step::load) {
+                out.kind = BlockKind::load;
+                out.term = operand(in->leaf);
+            } else if (in->step <= Step::divide) {
+                out.kind = BlockKind::combine;
+                out.op = static_cast<int>(in->step) - static_cast<int>(Step::add);
+                out.term = operand(in->leaf);
+            } else if (in->step == Step::push) {
+                out.kind = BlockKind::push;
+                deepest = std::max(deepest, ++depth);
+            } else if (in->step <= Step::dividePop) {
+                out.kind = BlockKind::pop;
+                out.op = static_cast<int>(in->step) - static_cast<int>(Step::addPop);
+                --depth;
+            } else {
+                out.kind = BlockKind::apply;
+                out.function = in->leaf.function;
+            }
+        }
+        if (b_.columnCount > kMaxColumns + 1 || b_.constantCount > kMaxConstants ||
+            deepest + 2 > kMaxBuffers) {
+            return false;
+        }
+        pairCombines(length);
+        if (kSinCosTogether) pairSinAndCos();
+        b_.constants.resize(static_cast<std::size_t>(b_.constantCount) * kBlock);
+        for (int c = 0; c < b_.constantCount; ++c) {
+            std::fill_n(&b_.constants[static_cast<std::size_t>(c) * kBlock], kBlock,
+                        b_.constantValues[c]);
+        }
+        return true;
+    }
+
+private:
+    int functionColumn(int function) {
+        for (int c = 1; c < b_.columnCount; ++c) {
+            const Column& col = b_.columns[c];
+            if (!col.power && col.function == function) return c;
+        }
+        return add({false, function, 0, 0, 0});
+    }
+
+    int powerColumn(int base, int exponent) {
+        for (int c = 1; c < b_.columnCount; ++c) {
+            const Column& col = b_.columns[c];
+            if (col.power && col.base == base && col.exponent == exponent) return c;
+        }
+        return add({true, 0, base, exponent, 0});
+    }
+
+    int add(const Column& col) {
+        if (b_.columnCount <= kMaxColumns) b_.columns[b_.columnCount] = col;
+        return b_.columnCount++;
+    }
+
+    int constantColumn(double value) {
+        for (int c = 0; c < b_.constantCount; ++c) {
+            if (b_.constantValues[c] == value) return kFirstConstant + c;
+        }
+        if (b_.constantCount < kMaxConstants) b_.constantValues[b_.constantCount] = value;
+        return kFirstConstant + b_.constantCount++;
+    }
+
+    int operand(const Leaf& leaf) {
+        switch (leaf.kind) {
+            case LeafKind::constant: return constantColumn(leaf.constant);
+            case LeafKind::x: return 0;
+            case LeafKind::functionOfX: return functionColumn(leaf.function);
+            case LeafKind::powerOfX: return powerColumn(0, leaf.exponent);
+            case LeafKind::powerForm:
+                return powerColumn(functionColumn(leaf.function), leaf.exponent);
+        }
+        return 0;
+    }
+
+    // Two combines in a row become one pair; the last step that writes writes the result.
+    void pairCombines(int length) {
+        int kept = 0;
+        for (int k = 0; k < length; ++k) {
+            BlockStep s = b_.steps[k];
+            if (s.kind == BlockKind::combine && b_.steps[k + 1].kind == BlockKind::combine) {
+                s.kind = BlockKind::pair;
+                s.op2 = b_.steps[k + 1].op;
+                s.term2 = b_.steps[k + 1].term;
+                ++k;
+            }
+            b_.steps[kept++] = s;
+        }
+        // Every program loads before it ends.
+        BlockStep& last = b_.steps[kept - 2];
+        last.toResult = last.kind != BlockKind::load;
+    }
+
+    void pairSinAndCos() {
+        int sine = -1, cosine = -1;
+        for (int c = 1; c < b_.columnCount; ++c) {
+            if (b_.columns[c].power) continue;
+            if (b_.columns[c].function == kSin) sine = c;
+            if (b_.columns[c].function == kCos) cosine = c;
+        }
+        if (sine < 0 || cosine < 0) return;
+        b_.columns[sine].partner = cosine;
+        b_.columns[cosine].partner = sine;
+    }
+
+    BlockCode& b_;
+};
+
+// The accumulators of one block: each a block of values, either a column (read only) or a
+// buffer of the workspace that it owns.
+class Accumulators {
+public:
+    explicit Accumulators(double* buffers) {
+        for (int k = 0; k < kMaxBuffers; ++k) free_[k] = buffers + k * kBlock;
+    }
+
+    Values values() const { return acc_; }
+    // Where a step writes the new accumulator: the accumulator's own buffer, in place.
+    double* output() {
+        if (own_ == nullptr) own_ = free_[--freeCount_];
+        return own_;
+    }
+    // The accumulator is now what a step wrote at out (its own buffer, or the result).
+    void written(double* out, bool nan) {
+        if (out != own_) release(own_);
+        own_ = out == own_ ? own_ : nullptr;
+        acc_ = {out, nan};
+    }
+    // The accumulator becomes a column.
+    void load(Values column) {
+        release(own_);
+        own_ = nullptr;
+        acc_ = column;
+    }
+
+    void push() {
+        kept_[depth_++] = {acc_, own_};
+        acc_ = {nullptr, false};
+        own_ = nullptr;
+    }
+    Values popped() const { return kept_[depth_ - 1].values; }
+    // Where acc op popped goes: a buffer of either, in place.
+    double* popOutput() {
+        if (own_ == nullptr) std::swap(own_, kept_[depth_ - 1].own);
+        return output();
+    }
+    void dropPopped() { release(kept_[--depth_].own); }
+
+private:
+    struct Kept {
+        Values values;
+        double* own;
+    };
+
+    void release(double* buffer) {
+        if (buffer != nullptr) free_[freeCount_++] = buffer;
+    }
+
+    double* free_[kMaxBuffers];
+    int freeCount_ = kMaxBuffers;
+    Kept kept_[kMaxBuffers];
+    int depth_ = 0;
+    Values acc_ = {nullptr, false};
+    double* own_ = nullptr;
+};
+
+// x and the block's computed leaves, in the order they were made (a power after its base).
+void computeColumns(const BlockCode& b, const double* x, double* work, Values* columns, int count) {
+    columns[0] = {x, anyNaN(x, count)};
+    if (columns[0].nan) {
+        double* quiet = work + kQuietPoints * kBlock;
+        for (int k = 0; k < count; ++k) quiet[k] = quietPoint(x[k]);
+        columns[0].at = x = quiet;
+    }
+    for (int c = 1; c < b.columnCount; ++c) {
+        const Column& col = b.columns[c];
+        double* z = work + (c - 1) * kBlock;
+        columns[c].at = z;
+        if (col.power) {
+            power(columns[col.base].at, col.exponent, z, count);
+            columns[c].nan = columns[col.base].nan;
+        } else if (col.partner == 0) {
+            columns[c].nan = kFunctionLoops[static_cast<std::size_t>(col.function)](x, z, count);
+        } else if (col.partner > c) {
+            const int sine = col.function == kSin ? c : col.partner;
+            const int cosine = col.function == kSin ? col.partner : c;
+            double* s = work + (sine - 1) * kBlock;
+            double* co = work + (cosine - 1) * kBlock;
+            columns[sine] = columns[cosine] = {nullptr, sinAndCos(x, s, co, count)};
+            columns[sine].at = s;
+            columns[cosine].at = co;
+        }
+    }
+}
+
+void runBlock(const BlockCode& b, const double* x, double* y, int count, double* work,
+              Values* columns) {
+    computeColumns(b, x, work, columns, count);
+    Accumulators acc(work + kMaxColumns * kBlock);
+    for (const BlockStep* s = b.steps;; ++s) {
+        double* out = nullptr;
+        if (s->kind != BlockKind::load && s->kind != BlockKind::push && s->kind != BlockKind::end) {
+            out = s->toResult ? y : s->kind == BlockKind::pop ? acc.popOutput() : acc.output();
+        }
+        switch (s->kind) {
+            case BlockKind::load: acc.load(columns[s->term]); break;
+            case BlockKind::combine:
+                kCombine1[s->op](columns[s->term], acc.values(), out, count);
+                acc.written(out, true);
+                break;
+            case BlockKind::pair:
+                kCombine2[s->op][static_cast<std::size_t>(s->op2)](
+                    columns[s->term], columns[s->term2], acc.values(), out, count);
+                acc.written(out, true);
+                break;
+            case BlockKind::push: acc.push(); break;
+            case BlockKind::pop:
+                kCombine1[s->op](acc.values(), acc.popped(), out, count);
+                acc.dropPopped();
+                acc.written(out, true);
+                break;
+            case BlockKind::apply: {
+                const auto loop = kFunctionLoops[static_cast<std::size_t>(s->function)];
+                acc.written(out, loop(acc.values().at, out, count));
+                break;
+            }
+            case BlockKind::end:
+                if (acc.values().at != y) {
+                    std::memmove(y, acc.values().at,
+                                 sizeof(double) * static_cast<std::size_t>(count));
+                }
+                return;
         }
     }
 }
@@ -422,12 +913,12 @@ double run(const Instruction* code, double x) {
 }  // namespace
 
 double valfReference(double& x) {
+    Reading r{};
+    const double value = readText(fun, x, r);
     i = 0;
-    Reading r{x, 0, false};
-    const double value = readRest(r);
-    i = 0;
+    if (r.wroteN) n = r.n;
     valfLastFailed = r.failed;
-    return r.failed ? kSentinel : value;
+    return value;
 }
 
 namespace {
@@ -463,7 +954,7 @@ double valf(double& x) {
     if (program.writesN) n = program.lastN;
     i = 0;
     valfLastFailed = program.failed;
-    return run(program.code, x);
+    return run(program.code, quietPoint(x));
 }
 
 int checkvalue(double A, bool failed) {
@@ -476,4 +967,47 @@ double mult(double x, int pow) {
     double z1 = 1;
     for (int j = 0; j < pow; ++j) z1 *= x;
     return z1;
+}
+
+struct FunctionProgram::Code {
+    Program program;
+    bool blocks;  // the block form is used; otherwise every point runs on its own
+    BlockCode block;
+};
+
+FunctionProgram::FunctionProgram() : code_(new Code) {
+    Program& p = code_->program;
+    std::memcpy(p.text, fun, sizeof fun);
+    Compiler(p).compile();
+    code_->blocks = !p.readEachTime && BlockBuilder(code_->block).build(p.code);
+}
+
+FunctionProgram::~FunctionProgram() = default;
+FunctionProgram::FunctionProgram(FunctionProgram&&) noexcept = default;
+FunctionProgram& FunctionProgram::operator=(FunctionProgram&&) noexcept = default;
+
+bool FunctionProgram::failed() const { return code_->program.failed; }
+
+double FunctionProgram::value(double x) const {
+    const Program& p = code_->program;
+    if (!p.readEachTime) return run(p.code, quietPoint(x));
+    Reading r{};
+    return readText(p.text, x, r);
+}
+
+void FunctionProgram::values(const double* x, double* y, std::size_t count) const {
+    if (!code_->blocks) {
+        for (std::size_t k = 0; k < count; ++k) y[k] = value(x[k]);
+        return;
+    }
+    const BlockCode& b = code_->block;
+    alignas(16) double work[kWorkspace];
+    Values columns[kColumnSlots];
+    for (int c = 0; c < b.constantCount; ++c) {
+        columns[kFirstConstant + c] = {&b.constants[static_cast<std::size_t>(c) * kBlock], false};
+    }
+    for (std::size_t start = 0; start < count; start += kBlock) {
+        const int size = static_cast<int>(std::min<std::size_t>(kBlock, count - start));
+        runBlock(b, x + start, y + start, size, work, columns);
+    }
 }

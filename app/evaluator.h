@@ -1,6 +1,9 @@
 // The function language: the value at a point of the text the user typed.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 // The function text as typed: at most 59 characters and the terminator.
 extern char fun[60];
 
@@ -22,3 +25,31 @@ int checkvalue(double A, bool failed);
 double mult(double x, int pow);
 
 constexpr double kSentinel = -1000.0;
+
+// The text in fun compiled once, for many points and for several threads at once. Every value
+// is the same double, bit for bit (NaN payloads included), as valf gives at that point; the
+// failure is the text's, the same for every point, as valfFailed() says after valf. Nothing
+// here reads or writes the globals (fun is read by the constructor only), so any number of
+// threads may evaluate one program at the same time.
+class FunctionProgram {
+public:
+    // Compiles the text now in fun.
+    FunctionProgram();
+    ~FunctionProgram();
+    FunctionProgram(FunctionProgram&&) noexcept;
+    FunctionProgram& operator=(FunctionProgram&&) noexcept;
+
+    // Whether the text cannot be read: every value is then the sentinel.
+    bool failed() const;
+    // The value at x.
+    double value(double x) const;
+    // y[k] = value(x[k]) for k < count. Runs each step of the program over a block of points
+    // at once, so its cost per point is far below value's. y may be x itself; no other
+    // overlap is allowed.
+    void values(const double* x, double* y, std::size_t count) const;
+
+    struct Code;
+
+private:
+    std::unique_ptr<Code> code_;
+};

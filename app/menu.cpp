@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "canvas.h"
 #include "console.h"
@@ -20,17 +21,17 @@ namespace {
 // Where a screen's button leads: back to the main screen, or to a new tools screen.
 enum class Next { mainScreen, toolsScreen };
 
-// The main screen. The labels t0 and t belong to c1 and r0.
+// The main screen: MENU and EXIT, each a frame with its label.
 struct MainScreen {
     Button c1{kMenuButton, "  MENU  ", "blue"};
     Button r0{kExitButton, "EXIT", "red"};
 
-    // c1, r0, t0, t.
+    // Both frames, then both labels.
     void hide() { hideInOrder({&c1.frame(), &r0.frame(), &c1.label(), &r0.label()}); }
 };
 
-// The tools screen without its "GO BACK": the frame r7 around the five tool buttons. The labels
-// t1 ... t5 belong to r1 ... r5.
+// The tools screen without its "GO BACK": the frame r7 around the five tool buttons, made from
+// the top down.
 struct ToolColumn {
     Rectangle r7{600, 300, 250, 500};
     Button r5{kGraphPlotterButton, "GRAPH PLOTTER"};
@@ -39,7 +40,8 @@ struct ToolColumn {
     Button r3{kArcLengthButton, "ARC LENGTH FINDER"};
     Button r4{kCalculatorButton, "CALCULATOR"};
 
-    // r1, r2, r3, r4, r5, r7, t1, t2, t3, t4, t5.
+    // The tool frames from INTEGRATOR down, then GRAPH PLOTTER's, then r7, then the labels in
+    // the same order.
     void hide() {
         hideInOrder({&r1.frame(), &r2.frame(), &r3.frame(), &r4.frame(), &r5.frame(), &r7,
                      &r1.label(), &r2.label(), &r3.label(), &r4.label(), &r5.label()});
@@ -56,15 +58,22 @@ struct ToolColumn {
     }
 };
 
-// The plot choice screen. The labels norpl and derpl belong to norp and derp.
+// The plot choice screen: its two buttons.
 struct PlotChoice {
     Button norp{kPlotFunctionButton, "PLOT A FUNCTION"};
     Button derp{kPlotDerivativeButton, "PLOT DERIVATIVE"};
 
-    // norp, norpl, derp, derpl.
+    // One button after the other, its frame before its label.
     void hide() {
         norp.hide();
         derp.hide();
+    }
+
+    // What the press k asks to plot, if it hits one of the two buttons.
+    std::optional<PlotMode> modeAt(int k) const {
+        if (norp.hit(k)) return PlotMode::function;
+        if (derp.hit(k)) return PlotMode::derivative;
+        return std::nullopt;
     }
 };
 
@@ -73,19 +82,18 @@ Next plotChoice(Button& back) {
     PlotChoice choice;
     for (;;) {
         sel = canvas::getClick();
-        const bool plot = choice.norp.hit(sel) || choice.derp.hit(sel);
-        if (!plot && !back.hit(sel)) continue;
+        const std::optional<PlotMode> mode = choice.modeAt(sel);
+        if (!mode && !back.hit(sel)) continue;
         choice.hide();
         back.hide();
-        if (!plot) return Next::toolsScreen;
-        Graphplotter();
+        if (!mode) return Next::toolsScreen;
+        Graphplotter(*mode);
         thankYouBox();
         return Next::mainScreen;
     }
 }
 
-// One tools screen, from its making to the end of what its button leads to. The label bk
-// belongs to back.
+// One tools screen, from its making to the end of what its button leads to.
 Next toolsScreen() {
     ToolColumn tools;
     Button back{kBackButton, "GO BACK"};
@@ -125,7 +133,7 @@ int plotgraphMain() {
                 screen.hide();
                 Menu();
             }
-            if (screen.r0.hit(ch)) return 0;
+            if (screen.r0.hit(ch)) return exit_status::kExit;
         }
     } catch (const EndOfInput&) {
         std::cerr << "plotgraph: the console input ended" << std::endl;

@@ -4,7 +4,8 @@
 // The tools screen, until a tool, a plot or "GO BACK" on it leads back to the main screen;
 // "GO BACK" on the plot choice screen shows a new tools screen.
 void Menu();
-// Opens the canvas and runs the main screen: 0 after "EXIT"; 4 when the console input ends
-// first, 6 when the console output cannot be written (each with one line on standard error).
+// Opens the canvas and runs the main screen. Returns exit_status::kExit after "EXIT";
+// kEndOfInput when the console input ends first, kOutputFailed when the console output cannot
+// be written (each with one line on standard error).
 // Each call starts the console dialogue afresh.
 int plotgraphMain();

@@ -1,54 +1,12 @@
-// The plotter's private pieces: the samples handed from sampling to drawing, and the
-// window geometry of a plot (scale, ticks, clipping), kept free of sprites so it can be
-// checked on its own.
+// The plotter's drawing phase and the window geometry of a plot (scale, ticks, clipping),
+// kept free of sprites so it can be checked on its own.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
-// Longest interval b - a the plotter accepts: 10,000,001 samples.
-constexpr long long kMaxPlotUnits = 100000;
-// Sample values the first pass keeps for the drawing pass: 32 MB, which leaves the widest
-// plot near 48 MB in all. The later samples of a wider interval are evaluated again while
-// they are drawn, which gives the same values (the evaluator and the derivative are
-// deterministic), so memory stays flat whatever the interval.
-constexpr std::size_t kKeptSamples = 4000000;
-
-// What the first pass over the samples hands to the drawing phase. Every sample is finite;
-// a < b.
-struct PlotSamples {
-    int a = 0;
-    int b = 1;
-    int count = 0;  // N = 100 (b - a) + 1
-    // The value plotted is the numerical derivative's, not the function's.
-    bool derivativeMode = false;
-    // Y of the first kept.size() samples.
-    std::vector<double> kept;
-    double ymax = 0;
-    double ymin = 0;
-    double xmax = 0;
-    double xmin = 0;
-    int maxindex = 0;
-    int minindex = 0;
-    double rangey = 0;
-
-    // The value plotted at an abscissa.
-    double evaluate(double x) const;
-    // Abscissa of sample k, from the counter each time so that no rounding accumulates.
-    double X(int k) const { return a + 0.01 * k; }
-    // Value of sample k: kept, or evaluated again.
-    double Y(int k) const {
-        return static_cast<std::size_t>(k) < kept.size() ? kept[static_cast<std::size_t>(k)]
-                                                         : evaluate(X(k));
-    }
-};
-
-// The first pass: evaluates every sample of [a, b] (count and mode set), keeps the first
-// `keep` values and finds the extremes, ties going to the right. At the first sample that
-// cannot be used it reports it (the domain error box, or "INVALID SYNTAX !!!" for a function
-// text the evaluator cannot read; the derivative reports its own failures) and returns false.
-bool samplePlot(PlotSamples& p, std::size_t keep = kKeptSamples);
+#include "plot_samples.h"
 
 enum class XLayout { across, right, left };
 enum class YLayout { across, upper, lower };

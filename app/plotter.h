@@ -1,9 +1,9 @@
-// The graph plotter, and the check of an interval's limits that the tools share.
+// The graph plotter.
 #pragma once
 
-#include "screens.h"
+#include "plot_samples.h"
 
-// The plot of the function (or its derivative, chosen by sel) over typed whole-number limits.
-void Graphplotter();
-// 0 when A < B; otherwise prints why and gives -1.
-int verifylimits(int A, int B);
+// The plot of the function, or of its derivative, over typed whole-number limits: the console
+// prompt box, the function and the limits, the samples, then the drawing and its pause. The
+// plot choice screen gives the mode from its press (sel).
+void Graphplotter(PlotMode mode);

@@ -1,6 +1,5 @@
-// Where the menus and the plotter meet: the buttons of the screens, which the menus draw and
-// test presses against, and sel, the press with which the plot was chosen, which the plotter
-// tests against the plot choice buttons.
+// The buttons of the screens, which the menus draw and test presses against, and sel, the
+// press on the plot choice screen.
 #pragma once
 
 #include "widgets.h"
@@ -25,6 +24,7 @@ inline constexpr ButtonGeometry kBackButton{1130, 560, 100, 40};
 inline constexpr ButtonGeometry kPlotFunctionButton{600, 200, 300, 50};
 inline constexpr ButtonGeometry kPlotDerivativeButton{600, 400, 300, 50};
 
-// Click code (x * 65536 + y) of the latest press on the plot choice screen. The plotter plots
-// the function when it hits "PLOT A FUNCTION", the derivative when it hits "PLOT DERIVATIVE".
+// Click code (x * 65536 + y) of the latest press on the plot choice screen. The screen turns
+// it into the plot's mode where it reads it: the function for "PLOT A FUNCTION", the
+// derivative for "PLOT DERIVATIVE".
 extern int sel;

@@ -1,21 +1,26 @@
-// Console steps every computing tool shares: banner, function and number prompts, limits,
-// value checks and the closing lines.
+// The console dialogue every tool and the plotter share.
 #include "tool_dialogue.h"
 
 #include "console.h"
-#include "evaluator.h"
-#include "plotter.h"
+#include "messages.h"
 #include "widgets.h"
 
-void openTool(const char* banner) {
-    consoleEndLines(2);
-    consoleLine(banner);
+namespace {
+
+void lineAndEmptyLine(const char* text) {
+    consoleLine(text);
     consoleEndLines(1);
 }
 
+}  // namespace
+
+void openTool(const char* banner) {
+    consoleEndLines(2);
+    lineAndEmptyLine(banner);
+}
+
 void askFunction() {
-    consoleLine("ENTER THE FUNCTION :");
-    consoleEndLines(1);
+    lineAndEmptyLine(message::kEnterFunction);
     readFunction();
 }
 
@@ -27,6 +32,19 @@ double askNumber(const char* prompt) {
     return v;
 }
 
+int verifylimits(int A, int B) {
+    if (A < B) return 0;
+    if (A == B) {
+        lineAndEmptyLine(message::kEqualLimits);
+    } else {
+        lineAndEmptyLine(message::kUnderline);
+        lineAndEmptyLine(message::kReversedLimits);
+        lineAndEmptyLine(message::kUnderline);
+    }
+    lineAndEmptyLine(message::kTryAgain);
+    return -1;
+}
+
 namespace {
 
 // Truncation toward zero is defined only when the result fits an int.
@@ -36,31 +54,24 @@ bool truncatesToInt(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 int checkLimits(double a, double b) {
     if (!truncatesToInt(a) || !truncatesToInt(b)) {
-        consoleLine("PLEASE GIVE LIMITS BETWEEN -2147483648 AND 2147483647 !!!");
-        consoleEndLines(1);
-        consoleLine("Try Again");
-        consoleEndLines(1);
+        lineAndEmptyLine(message::kLimitsBeyondInt);
+        lineAndEmptyLine(message::kTryAgain);
         return -1;
     }
     return verifylimits(static_cast<int>(a), static_cast<int>(b));
 }
 
-void invalidSyntax() {
-    consoleLine("INVALID SYNTAX !!!");
-    consoleEndLines(1);
-}
-
-bool usableValue(double v, const char* domainMessage) {
-    switch (checkvalue(v, valfFailed())) {
-        case 0: return true;
-        case 1: errorBox(domainMessage); return false;
-        default: invalidSyntax(); return false;
+void reportFailure(Failure failure) {
+    switch (failure) {
+        case Failure::none: break;
+        case Failure::unreadable: lineAndEmptyLine(message::kInvalidSyntax); break;
+        case Failure::point: errorBox(message::kCheckPoint); break;
+        case Failure::domain: errorBox(message::kCheckDomain); break;
     }
 }
 
 void resultAndClosing(const std::string& result) {
     consoleLine(result);
     consoleEndLines(1);
-    consoleLine("THANKYOU FOR USING OUR PROGRAM!");
-    consoleEndLines(1);
+    lineAndEmptyLine(message::kThankYou);
 }

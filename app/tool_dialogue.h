@@ -1,7 +1,10 @@
-// Console steps shared by the four computing tools.
+// The console dialogue of the tools and the plotter: questions, the check of the limits, the
+// report of a failure and the closing lines. Every text comes from messages.h.
 #pragma once
 
 #include <string>
+
+#include "numerics.h"
 
 // Two empty lines, then the banner and an empty line.
 void openTool(const char* banner);
@@ -9,13 +12,15 @@ void openTool(const char* banner);
 void askFunction();
 // Writes the prompt and reads a double; a refused input is asked for again after its message.
 double askNumber(const char* prompt);
+// 0 when A < B; otherwise prints why and gives -1. Every caller asks for its limits again
+// while it gives -1.
+int verifylimits(int A, int B);
 // verifylimits of both limits truncated toward zero. Limits that are not finite or whose
 // truncation does not fit an int are refused here with their own message: -1, ask again.
 int checkLimits(double a, double b);
-// A value of valf, checked right after that call, usable by a tool that ends on any failure:
-// 1 shows the error box with domainMessage, 2 writes "INVALID SYNTAX !!!"; both give false.
-bool usableValue(double v, const char* domainMessage);
-// Writes "INVALID SYNTAX !!!" and an empty line.
-void invalidSyntax();
+// Reports why a value is missing: "INVALID SYNTAX !!!" and an empty line for unreadable
+// text; the red box with its message (and the message on the console) for a point or a
+// domain that cannot be computed.
+void reportFailure(Failure failure);
 // Writes the result line followed by an empty line, then the closing line and an empty line.
 void resultAndClosing(const std::string& result);

@@ -14,33 +14,29 @@ namespace {
 constexpr double kBoxX = 600;
 constexpr double kBoxY = 300;
 
-// A rectangle given by its centre and size, as a labelled area shown while text is.
-canvas::LabelledArea area(canvas::AreaRole role, const Text& text, double cx, double cy, double w,
-                          double h) {
+// The boxes' sizes; each has its text in the middle.
+constexpr ButtonGeometry kErrorBox{kBoxX, kBoxY, 500, 80};
+constexpr ButtonGeometry kThankYouBox{kBoxX, kBoxY, 300, 100};
+constexpr ButtonGeometry kConsolePromptBox{kBoxX, kBoxY, 380, 150};
+
+// A button's or a box's rectangle as a labelled area, shown while its text is.
+canvas::LabelledArea area(canvas::AreaRole role, const Text& text, const ButtonGeometry& at) {
     return {role,
             text.getMessage(),
-            static_cast<int>(cx - w / 2),
-            static_cast<int>(cy - h / 2),
-            static_cast<int>(w),
-            static_cast<int>(h),
+            static_cast<int>(at.cx - at.w / 2),
+            static_cast<int>(at.cy - at.h / 2),
+            static_cast<int>(at.w),
+            static_cast<int>(at.h),
             &text};
 }
 
-// Colour first, then fill, each shown at once: the order every filled box uses.
-bool colourFilled(Rectangle& r, const char* colour) {
-    r.setColor(COLOR(colour), true);
-    r.setFill(true, true);
-    return true;
-}
-
-// A button's frame or label takes its colour, if it has one, right after it is made.
-bool colourAsMade(Sprite& s, const char* colour) {
-    if (!colour) return false;
-    s.setColor(COLOR(colour), true);
-    return true;
-}
-
 }  // namespace
+
+StyledRectangle::StyledRectangle(const ButtonGeometry& at, const char* colour, bool filled)
+    : Rectangle(at.cx, at.cy, at.w, at.h) {
+    if (colour) setColor(COLOR(colour), true);
+    if (filled) setFill(true, true);
+}
 
 bool buttonHit(int k, const ButtonGeometry& at) {
     const int x = k / 65536;
@@ -51,11 +47,10 @@ bool buttonHit(int k, const ButtonGeometry& at) {
 
 Button::Button(const ButtonGeometry& at, const char* label, const char* colour)
     : at_(at),
-      frame_(at.cx, at.cy, at.w, at.h),
-      frameColoured_(colourAsMade(frame_, colour)),
+      frame_(at, colour),
       label_(at.cx, at.cy, label),
-      area_(area(canvas::AreaRole::button, label_, at.cx, at.cy, at.w, at.h)) {
-    colourAsMade(label_, colour);
+      area_(area(canvas::AreaRole::button, label_, at)) {
+    if (colour) label_.setColor(COLOR(colour), true);
 }
 
 void Button::hide() {
@@ -70,33 +65,27 @@ void hideInOrder(std::initializer_list<Sprite*> sprites) {
 void errorBox(const char* message) {
     consoleLine(message);
     consoleEndLines(1);
-    Rectangle err(kBoxX, kBoxY, 500, 80);
-    colourFilled(err, "red");
+    StyledRectangle err(kErrorBox, "red", true);
     Text er(kBoxX, kBoxY, message);
-    const canvas::LabelledArea notice = area(canvas::AreaRole::message, er, kBoxX, kBoxY, 500, 80);
+    const canvas::LabelledArea notice = area(canvas::AreaRole::message, er, kErrorBox);
     canvas::wait(5);
     // er goes first, then err: automatic objects end in reverse order.
 }
 
 void thankYouBox() {
-    Rectangle rect(kBoxX, kBoxY, 300, 100);
-    colourFilled(rect, "green");
+    StyledRectangle rect(kThankYouBox, "green", true);
     Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
-    const canvas::LabelledArea notice =
-        area(canvas::AreaRole::message, txt, kBoxX, kBoxY, 300, 100);
+    const canvas::LabelledArea notice = area(canvas::AreaRole::message, txt, kThankYouBox);
     canvas::wait(3);
 }
 
 struct ConsolePromptBox::Parts {
-    Rectangle console{kBoxX, kBoxY, 380, 150};
+    StyledRectangle console{kConsolePromptBox, nullptr};
     Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
-    Rectangle ok{kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h};
-    // Members are made in declaration order: ok is styled before its label exists.
-    bool okStyled = colourFilled(ok, "green");
+    StyledRectangle ok{kOkButton, "green", true};
     Text okt{kOkButton.cx, kOkButton.cy, "OK"};
-    canvas::LabelledArea notice = area(canvas::AreaRole::message, con, kBoxX, kBoxY, 380, 150);
-    canvas::LabelledArea okArea =
-        area(canvas::AreaRole::button, okt, kOkButton.cx, kOkButton.cy, kOkButton.w, kOkButton.h);
+    canvas::LabelledArea notice = area(canvas::AreaRole::message, con, kConsolePromptBox);
+    canvas::LabelledArea okArea = area(canvas::AreaRole::button, okt, kOkButton);
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {

@@ -9,8 +9,8 @@
 #include "rectangle.h"
 #include "text.h"
 
-// Where a button sits, in window pixels: centre (cx, cy), width w, height h. Its drawn
-// rectangle is also its hit region.
+// Where a button or a box sits, in window pixels: centre (cx, cy), width w, height h. A
+// button's drawn rectangle is also its hit region.
 struct ButtonGeometry {
     double cx, cy, w, h;
 };
@@ -21,6 +21,14 @@ inline constexpr ButtonGeometry kOkButton{600, 320, 100, 50};
 // Whether click code k (x * 65536 + y) lies strictly inside the button: a press on the
 // outline is no hit.
 bool buttonHit(int k, const ButtonGeometry& at);
+
+// A Rectangle that is styled as it is made: with a colour name it takes that colour, then,
+// when filled, its fill, each shown at once, so that anything made after it (a label) is drawn
+// over the finished frame. Without a colour it keeps the sprite defaults (black, unfilled).
+class StyledRectangle : public Rectangle {
+public:
+    StyledRectangle(const ButtonGeometry& at, const char* colour, bool filled = false);
+};
 
 // A button: its frame, a Rectangle, then its label, a Text centred in the frame and drawn
 // over it; each is shown as it is made. With a colour name, each of the two takes the colour
@@ -41,8 +49,7 @@ public:
 
 private:
     ButtonGeometry at_;
-    Rectangle frame_;
-    bool frameColoured_;  // between the two: the frame is coloured before its label is made
+    StyledRectangle frame_;
     Text label_;
     canvas::LabelledArea area_;
 };

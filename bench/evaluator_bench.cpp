@@ -3,12 +3,17 @@
 // once, then evaluate), all measured in the same run. Counters: "x_muparser" is valf's time
 // divided by muparser's, "reference_x_muparser" the reference reader's, and "x_reference"
 // valf's time divided by the reference reader's.
+//
+// Block evaluation (FunctionProgram::values over runs of 4096 points) against a compiled C++
+// lambda of the same function over the same points, and against valf point by point:
+// "x_lambda" is the block form's time per point divided by the lambda's.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "evaluator.h"
 #include "evaluator_reference.h"
@@ -172,7 +177,92 @@ void BM_RiemannSum(benchmark::State& state) {
 #endif
 }
 
+constexpr std::size_t kRun = 4096;
+// Runs per timing, so that reading the clock costs next to nothing.
+constexpr int kRepeats = 8;
+
+// The points of one run: [0, 10), as a plot or an integral samples them.
+std::vector<double> runPoints() {
+    std::vector<double> x(kRun);
+    for (std::size_t k = 0; k < kRun; ++k) x[k] = 10.0 * static_cast<double>(k) / kRun;
+    return x;
+}
+
+// The lambda over a run, kept out of line so that it is compiled once, as a loop of its own.
+template <typename F>
+[[gnu::noinline]] void lambdaRun(F f, const double* x, double* y, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) y[k] = f(x[k]);
+}
+
+template <typename F>
+void BM_Block(benchmark::State& state, const char* text, F lambda) {
+    setText(text);
+    const FunctionProgram program;
+    const std::vector<double> x = runPoints();
+    std::vector<double> y(kRun), z(kRun);
+    program.values(x.data(), y.data(), kRun);
+    lambdaRun(lambda, x.data(), z.data(), kRun);
+    for (std::size_t k = 0; k < kRun; ++k) {
+        if (std::fabs(y[k] - z[k]) > 1e-12 * std::fmax(1.0, std::fabs(z[k]))) {
+            state.SkipWithError("the text and the lambda disagree");
+            return;
+        }
+    }
+    // The three alternate, run by run, so that a machine busy with other work slows all alike.
+    double ours = 0, compiled = 0, one = 0;
+    for (auto _ : state) {
+        double now = cpuNs();
+        for (int r = 0; r < kRepeats; ++r) {
+            program.values(x.data(), y.data(), kRun);
+            benchmark::DoNotOptimize(y.data());
+            benchmark::ClobberMemory();
+        }
+        ours += cpuNs() - now;
+        now = cpuNs();
+        for (int r = 0; r < kRepeats; ++r) {
+            lambdaRun(lambda, x.data(), z.data(), kRun);
+            benchmark::DoNotOptimize(z.data());
+            benchmark::ClobberMemory();
+        }
+        compiled += cpuNs() - now;
+        now = cpuNs();
+        for (std::size_t j = 0; j < kRun; ++j) {
+            double p = x[j];
+            z[j] = valf(p);
+        }
+        benchmark::DoNotOptimize(z.data());
+        benchmark::ClobberMemory();
+        one += (cpuNs() - now) * kRepeats;
+    }
+    const double points = static_cast<double>(state.iterations()) * kRun * kRepeats;
+    ours /= points;
+    compiled /= points;
+    one /= points;
+    state.counters["block_ns"] = ours;
+    state.counters["lambda_ns"] = compiled;
+    state.counters["valf_ns"] = one;
+    state.counters["x_lambda"] = ours / compiled;
+    state.counters["x_valf"] = ours / one;
+}
+
+// Each text beside a compiled lambda of the same function (the text's grouping from the
+// right).
 const bool kRegistered = [] {
+    const auto block = [](const char* name, const char* text, auto lambda) {
+        benchmark::RegisterBenchmark((std::string("block/") + name).c_str(),
+                                     BM_Block<decltype(lambda)>, text, lambda);
+    };
+    block("sin*cos", "sin(x)*cos(x)", [](double x) { return std::sin(x) * std::cos(x); });
+    block("x*x+x", "x*x+x", [](double x) { return x * (x + x); });
+    block("x^2", "x^2", [](double x) { return x * x; });
+    block("sqrt", "sqrt(1+x*x)", [](double x) { return std::sqrt(1 + x * x); });
+    block("59 characters", "sin(x)*cos(x)+exp(x)^2-sqrt(1+x*x)/cosh(x)^3*atan(x)+x^2+1",
+          [](double x) {
+              const double e = std::exp(x), c = std::cosh(x);
+              return std::sin(x) *
+                     (std::cos(x) + (e * e - (std::sqrt(1 + x * x) /
+                                              (c * c * c * (std::atan(x) + (x * x + 1))))));
+          });
     for (const Text& t : kTexts) {
         benchmark::RegisterBenchmark((std::string("valf/") + t.name).c_str(), BM_Valf, t);
     }

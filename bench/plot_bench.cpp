@@ -31,8 +31,6 @@ namespace {
 
 using support::kOk;
 constexpr int kW = kWindowWidth, kH = kWindowHeight;
-const int kPlotFunctionSel = support::clickCode(support::kPlotFunction);
-const int kPlotDerivativeSel = support::clickCode(support::kPlotDerivative);
 
 // CPU time of this thread: the machine may be busy with other work, and the plot is
 // single-threaded.
@@ -120,8 +118,7 @@ void plotOnce(const std::string& text, int a, int b, bool derivative, bool refer
     std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
     std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
     std::cin.clear();
-    sel = derivative ? kPlotDerivativeSel : kPlotFunctionSel;
-    Graphplotter();
+    Graphplotter(derivative ? PlotMode::derivative : PlotMode::function);
     std::cin.rdbuf(oldIn);
     std::cout.rdbuf(oldOut);
     std::cin.clear();

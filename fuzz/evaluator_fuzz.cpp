@@ -3,11 +3,13 @@
 // must return, leave the scan index at 0, leave fun untouched, give the same value twice, and
 // its classification must match the value and the failure flag. valf (the compiled program) and
 // valfReference (the straightforward reader) must give the same value (the same bits, or NaN for
-// both) and leave the same i and n.
+// both) and leave the same i and n. FunctionProgram must give valf's bits exactly, NaN payloads
+// included, one point at a time and in a block.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "evaluator.h"
@@ -57,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              fromBits(0x7ff0000000000001ull),
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()};
-    for (double point : points) {
+    const FunctionProgram program;
+    double blockValues[std::size(points)];
+    program.values(points, blockValues, std::size(points));
+    for (std::size_t k = 0; k < std::size(points); ++k) {
+        const double point = points[k];
         double x = point;
         n = -12345;
         const double v = valf(x);
@@ -79,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(i == 0);
         // A failure gives the sentinel; -1000 without one is a value like any other.
         require(!failed || v == kSentinel);
+        require(program.failed() == failed);
+        require(sameBits(program.value(point), v));
+        require(sameBits(blockValues[k], v));
         switch (checkvalue(v, failed)) {
             case 2: require(failed); break;
             case 1: require(!failed && (std::isnan(v) || std::isinf(v))); break;

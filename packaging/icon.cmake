@@ -6,8 +6,11 @@ file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/console "sin(x)\n-10\n10\n")
 # MENU, GRAPH PLOTTER, PLOT A FUNCTION, OK; then the main screen waits for a press that
 # never comes (status 3).
+include(${CMAKE_CURRENT_LIST_DIR}/../app/presses.cmake)
+set(clicks "${PLOTGRAPH_PRESS_MENU} ${PLOTGRAPH_PRESS_GRAPH_PLOTTER}")
+string(APPEND clicks " ${PLOTGRAPH_PRESS_PLOT_FUNCTION} ${PLOTGRAPH_PRESS_OK}")
 execute_process(
-  COMMAND ${HEADLESS} --clicks "600,200 600,100 600,200 600,320" --frames ${WORK}/frames
+  COMMAND ${HEADLESS} --clicks "${clicks}" --frames ${WORK}/frames
   INPUT_FILE ${WORK}/console
   OUTPUT_QUIET
   RESULT_VARIABLE status)

@@ -1,5 +1,8 @@
 #include "output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,9 +12,6 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -99,7 +99,8 @@ int makeTemporary(const std::string& target, std::string& temp, std::string& why
         const auto ticks = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
         char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%06llx", (ticks ^ (++counter * 0x9E3779B9ull)) & 0xFFFFFF);
+        std::snprintf(suffix, sizeof suffix, ".%06llx",
+                      (ticks ^ (++counter * 0x9E3779B9ull)) & 0xFFFFFF);
         temp = (t.parent_path() / (name + suffix)).string();
         const int fd = openNew(temp);
         if (fd >= 0) return fd;
@@ -135,25 +136,23 @@ std::string OutputFile::prepare() {
     std::error_code ec;
     const fs::file_status status = fs::status(target_, ec);
     switch (status.type()) {
-    case fs::file_type::regular:
-        if (!writableFile(target_)) return reason(EACCES);  // read-only: not ours to replace
-        [[fallthrough]];
-    case fs::file_type::not_found: {
-        std::string temp;
-        const int fd = makeTemporary(target_, temp, why);
-        if (fd < 0) return why;
-        closeFile(fd);
-        fs::remove(temp, ec);
-        break;
-    }
-    case fs::file_type::directory:
-        return reason(EISDIR);
-    case fs::file_type::none:
-        return ec.message();
-    default:  // a device, a FIFO, a terminal
-        fd_ = openInPlace(target_);
-        if (fd_ < 0) return errno == ENXIO ? "no process reads the FIFO" : reason(errno);
-        inPlace_ = true;
+        case fs::file_type::regular:
+            if (!writableFile(target_)) return reason(EACCES);  // read-only: not ours to replace
+            [[fallthrough]];
+        case fs::file_type::not_found: {
+            std::string temp;
+            const int fd = makeTemporary(target_, temp, why);
+            if (fd < 0) return why;
+            closeFile(fd);
+            fs::remove(temp, ec);
+            break;
+        }
+        case fs::file_type::directory: return reason(EISDIR);
+        case fs::file_type::none: return ec.message();
+        default:  // a device, a FIFO, a terminal
+            fd_ = openInPlace(target_);
+            if (fd_ < 0) return errno == ENXIO ? "no process reads the FIFO" : reason(errno);
+            inPlace_ = true;
     }
     prepared_ = true;
     return "";

@@ -1,3 +1,7 @@
+// Fitting the page into the window and resampling it. The factor is kept as an exact
+// fraction num / den in lowest terms, so where a window pixel lies on the page and how much of
+// each page pixel it covers are whole-number arithmetic, the same at every size with no drift.
+// The weights of each axis are worked out once per window size; a repaint then only sums.
 #include "window_fit.h"
 
 #include <algorithm>

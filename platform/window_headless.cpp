@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "backend.h"
+#include "exit_status.h"
 #include "graphics.h"
 #include "headless.h"
 #include "output_file.h"
@@ -46,7 +47,7 @@ void backend_waitforinput(int msec) {
         headless::pressAt(press.first, press.second);
         return;
     }
-    if (!h.exhaustedHook) std::exit(3);
+    if (!h.exhaustedHook) std::exit(exit_status::kPressesExhausted);
     h.exhaustedHook();
     if (msec > 0) h.clock += msec;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "exit_status.h"
+
 namespace surface {
 
 bool parseScale(const std::string& text, double& scale) {
@@ -30,7 +32,7 @@ double requestedScale() {
                      "plotgraph: the window scale \"%s\" is not a number from %g to %g "
                      "(--scale, %s)\n",
                      value, kMinScale, kMaxScale, kScaleVariable);
-        std::exit(2);  // bad usage, as for a bad option
+        std::exit(exit_status::kBadUsage);  // as for a bad option
     }
     return scale;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "exit_status.h"
 #include "frame_pacer.h"
 #include "terminal_modes.h"
 #include "window_input.h"
@@ -82,7 +83,7 @@ void present(SDL_Window* window, surface::Presenter& presenter, std::vector<SDL_
 [[noreturn]] void endProgram() {
     std::fflush(stdout);
     terminal::restoreModes();
-    _exit(0);
+    _exit(exit_status::kExit);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOTGRAPH_X11)
@@ -106,7 +107,7 @@ int onXConnectionLost(Display*) {
     std::fflush(stdout);
     if (terminal::restoreModes()) std::fputs("\n", stderr);  // after the half-typed line
     std::fputs("plotgraph: the display connection was lost\n", stderr);
-    _exit(7);  // kDisplayLost in exit_status.h
+    _exit(exit_status::kDisplayLost);
 }
 
 void watchX11(SDL_Window* window) {

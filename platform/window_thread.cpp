@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "backend.h"
+#include "exit_status.h"
 #include "window_scale.h"
 
 namespace surface {
@@ -87,7 +88,7 @@ void openWindow(int width, int height, const char* title, WindowBody body) {
     const std::string error = windowThread().start([=] { body(width, height, name, scale); });
     if (!error.empty()) {
         std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
-        std::exit(1);  // no window could be opened
+        std::exit(exit_status::kNoWindow);
     }
 }
 

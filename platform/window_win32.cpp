@@ -25,6 +25,7 @@
 #include <string>
 
 #include "backend.h"
+#include "exit_status.h"
 #include "frame_pacer.h"
 #include "graphics.h"
 #include "window_input.h"
@@ -198,7 +199,7 @@ void presentNow(HWND hwnd, Window& w) {
 // so nothing waits for it.
 [[noreturn]] void endProgram() {
     std::fflush(stdout);
-    _exit(0);
+    _exit(exit_status::kExit);
 }
 
 LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Window& w) {

@@ -11,6 +11,7 @@
 
 #include "canvas_internal.h"
 #include "compositor.h"
+#include "exit_status.h"
 #include "platform/graphics.h"
 #include "sprite.h"
 
@@ -104,13 +105,13 @@ bool canvasExists() { return screen_number != kNoCanvas; }
 void fatalNoCanvas() {
     // exit() destroys static objects; a static sprite's destructor must not come back here.
     static bool exiting = false;
-    if (exiting) std::_Exit(1);
+    if (exiting) std::_Exit(exit_status::kNoWindow);
     exiting = true;
     std::cout << "You must first call initCanvas before "
               << "using any graphics features.\n"
               << std::flush;
     wait(5.0f);
-    std::exit(1);
+    std::exit(exit_status::kNoWindow);
 }
 
 void flushBeforeChange() { flush(); }

@@ -3,7 +3,9 @@
 #
 #   timing_setup DEFAULT_RUNS "$@"   reads [runs] [build-dir] into $runs and $dir, configures the
 #                                    build if it is new and builds plotgraph-headless there;
-#                                    makes the scratch folder $work (removed at exit)
+#                                    sets the buttons' press positions ($MENU, $OK, ...) from
+#                                    the build's presses.txt; makes the scratch folder $work
+#                                    (removed at exit)
 #   timed FUNCTION STATUS            runs FUNCTION once, which must end with STATUS, and appends
 #                                    "wall_ms cpu_ms" (user + system) to $work/FUNCTION.times;
 #                                    any other status stops the script with its error output
@@ -25,6 +27,7 @@ timing_setup() {
   fi
   cmake --build "$dir" --target plotgraph-headless -j2 >/dev/null
   headless="$dir/bin/plotgraph-headless"
+  source "$dir/presses.txt"
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 }

@@ -202,6 +202,13 @@ TEST_F(Flow, IntegratorDomainErrorShowsTheRedBoxForFiveSeconds) {
     EXPECT_EQ(o.end.at(kBoxX, kBoxY), kWhite);  // gone afterwards
 }
 
+TEST_F(Flow, IntegratorReportsASumThatOverflows) {
+    // Every sample of cosh over [-710, 710] is finite; their sum is not.
+    Outcome o = app.run(toolRun(kIntegrator), "cosh(x)\n-710\n710\n");
+    EXPECT_EQ(o.transcript, integratorStart() + kLower + kUpper + kDomain);
+    EXPECT_EQ(boxColours(o), std::vector<uint32_t>{kRed});
+}
+
 TEST_F(Flow, APressDuringTheErrorBoxIsNotTakenByTheNextScreen) {
     // A press on MENU made while the box is shown: if the main screen took it, the EXIT
     // press that follows would land on ARC LENGTH FINDER instead.
@@ -246,6 +253,11 @@ const ToolRow kDifferentiatorRows[] = {
     {"HugeSquare", "x*x\n1e6\n", "Derivative of the given function is: 2e+06\n\n" + kThanks, 0},
     {"LargeCube", "x^3\n1000\n", "Derivative of the given function is: 3e+06\n\n" + kThanks, 0},
     {"LargeExp", "exp(x)\n30\n", "Derivative of the given function is: 1.06865e+13\n\n" + kThanks,
+     0},
+    // Quotients that rounding alone made agree: the extrapolated derivative is printed.
+    {"HugeSquareBeyondTheAgreement", "x*x\n4.4e9\n",
+     "Derivative of the given function is: 8.8e+09\n\n" + kThanks, 0},
+    {"HugeExp", "exp(x)\n100\n", "Derivative of the given function is: 2.68812e+43\n\n" + kThanks,
      0},
     // Quotients that never agree: the point is refused, not answered with nan.
     {"QuotientsNeverAgree", "sqrt(abs(x))\n0\n", kPoint, 1},

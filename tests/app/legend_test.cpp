@@ -24,13 +24,18 @@ struct LegendCase {
 };
 
 const LegendCase kCases[] = {
-    {"ShortNumbersAtTheirColumns", "x*x\n-2\n2\n", {"GLOBAL MAX", "2", ",", "4"},
+    {"ShortNumbersAtTheirColumns",
+     "x*x\n-2\n2\n",
+     {"GLOBAL MAX", "2", ",", "4"},
      {"GLOBAL MIN", "0", ",", "0"}},
     // The ordinates would begin under the comma, a minus sign right over it.
-    {"LongOrdinatesClearOfTheComma", "sinh(x)\n-710\n710\n", {"GLOBAL MAX", "710", ",", "1.117e+308"},
+    {"LongOrdinatesClearOfTheComma",
+     "sinh(x)\n-710\n710\n",
+     {"GLOBAL MAX", "710", ",", "1.117e+308"},
      {"GLOBAL MIN", "-710", ",", "-1.117e+308"}},
     // The abscissas would run over the comma and into the ordinates.
-    {"LongAbscissasClearOfTheOrdinates", "x\n-1999990001\n-1999990000\n",
+    {"LongAbscissasClearOfTheOrdinates",
+     "x\n-1999990001\n-1999990000\n",
      {"GLOBAL MAX", "-1.99999e+09", ",", "-1.99999e+09"},
      {"GLOBAL MIN", "-1.99999e+09", ",", "-1.99999e+09"}},
 };

@@ -27,9 +27,6 @@ constexpr int kH = kWindowHeight;
 constexpr int kPlotPause = kPlotPauseMs;
 constexpr int kErrorPause = kErrorPauseMs;
 
-constexpr int kFunctionSel = clickCode(kPlotFunction);
-constexpr int kDerivativeSel = clickCode(kPlotDerivative);
-
 // Bounding box of the pixels of one colour.
 struct Box {
     int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
@@ -102,11 +99,8 @@ bool ringAt(const Frame& f, double cx, double cy, uint32_t c) {
 class PlotterTest : public ::testing::Test {
 protected:
     // One plot request: the OK press, then the console lines.
-    void run(int selection, const std::string& input) {
-        last = app.runPart({kOk}, input, [selection] {
-            sel = selection;
-            Graphplotter();
-        });
+    void run(PlotMode mode, const std::string& input) {
+        last = app.runPart({kOk}, input, [mode] { Graphplotter(mode); });
         EXPECT_FALSE(last.exhausted) << "the plotter waited for a second press";
         delays.clear();
         plot = Frame{};
@@ -117,7 +111,7 @@ protected:
         keepForALook();
     }
     void plotFunction(const std::string& text, int a, int b) {
-        run(kFunctionSel, text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
+        run(PlotMode::function, text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
     }
     std::string transcript() const { return last.transcript; }
 
@@ -253,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
-    run(kDerivativeSel, "x^2\n0\n2\n");
+    run(PlotMode::derivative, "x^2\n0\n2\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
     // 2x over [0, 2]: from (600, 300) to (1190, 10), within a pixel or two in every column
@@ -269,7 +263,7 @@ TEST_F(PlotterTest, DerivativeOfASquareIsAStraightLine) {
 TEST_F(PlotterTest, DerivativeOfTangentHasItsMinimumOfOneAtZero) {
     // sec^2 x >= 1, least at x = 0. Near the poles the derivative is large and its quotients
     // agree only relative to their size; they never give 0 there.
-    run(kDerivativeSel, "tan(x)\n-5\n5\n");
+    run(PlotMode::derivative, "tan(x)\n-5\n5\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
     EXPECT_TRUE(ringAt(plot, 600, 300, kGreen));
@@ -295,7 +289,7 @@ TEST_F(PlotterTest, LegendShowsTheExtremaAndStaysOffTheBackground) {
 TEST_F(PlotterTest, RefusedLimitsAreAskedAgainWithoutTheFunction) {
     // Equal limits, reversed limits, then text, a decimal at each prompt, two whole numbers
     // on one line, and finally one whole number on each line.
-    run(kFunctionSel, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1.5\n0 1\n0\n1\n");
+    run(PlotMode::function, "x\n3\n3\n5\n2\nabc\n2.5\n0\n1.5\n0 1\n0\n1\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     const std::string underline = "____________________________________\n\n";
     const std::string lower = "\nEnter the Lower Limit 'a' :\n";
@@ -316,7 +310,7 @@ TEST_F(PlotterTest, RefusedLimitsAreAskedAgainWithoutTheFunction) {
 
 TEST_F(PlotterTest, IntervalsBeyondTheBoundAreAskedAgain) {
     // b - a of 4e9 leaves the int range; 100001 units would need 10,000,101 samples.
-    run(kFunctionSel, "x\n-2000000000\n2000000000\n0\n100001\n0\n1\n");
+    run(PlotMode::function, "x\n-2000000000\n2000000000\n0\n100001\n0\n1\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     const std::string refusal =
         "The interval is too long: b - a may be at most 100000\n\n" + std::string(kTryAgain);
@@ -343,7 +337,7 @@ TEST_F(PlotterTest, SamplesWorthMinusThousandArePlotted) {
 }
 
 TEST_F(PlotterTest, DerivativesWorthMinusThousandArePlotted) {
-    run(kDerivativeSel, "0-8*5*5*5*x\n0\n1\n");
+    run(PlotMode::derivative, "0-8*5*5*5*x\n0\n1\n");
     ASSERT_EQ(delays, std::vector<int>{kPlotPause});
     EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + kPlotting);
     EXPECT_FALSE(boxOf(plot, kRed).empty());
@@ -376,7 +370,7 @@ using DerivativeFailureIsReportedOnce = PlotterTable<DerivativeFailureRow>;
 
 TEST_P(DerivativeFailureIsReportedOnce, Plot) {
     const DerivativeFailureRow& c = GetParam();
-    run(kDerivativeSel, std::string(c.text) + "\n-1\n1\n");
+    run(PlotMode::derivative, std::string(c.text) + "\n-1\n1\n");
     EXPECT_EQ(delays, c.delays);
     EXPECT_EQ(transcript(), std::string(kPrompt) + kLimits + c.report);
     EXPECT_TRUE(boxOf(capture(2), kBlack).empty());
@@ -386,21 +380,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, DerivativeFailureIsReportedOnce,
                          ::testing::ValuesIn(kDerivativeFailures),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(PlotterTest, PressOutsideBothPlotButtonsPlotsNothing) {
-    run(clickCode({600, 300}), "x\n0\n1\n");
-    EXPECT_TRUE(transcript().empty());
-    EXPECT_TRUE(delays.empty());
-    EXPECT_EQ(last.pressesLeft, 1u);
-}
-
 // Past the samples the first pass keeps, the drawing pass evaluates them again: the extremes
 // and the picture are those of keeping every sample, in both modes. Each picture is drawn on
 // a fresh canvas.
 TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
     struct Mode {
         const char* name;
-        bool derivative;
-    } modes[] = {{"function", false}, {"derivative", true}};
+        PlotMode mode;
+    } modes[] = {{"function", PlotMode::function}, {"derivative", PlotMode::derivative}};
     std::strcpy(fun, "x*sin(x)");
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);
@@ -413,11 +400,11 @@ TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
             p.a = -3;
             p.b = 3;
             p.count = 601;
-            p.derivativeMode = m.derivative;
+            p.mode = m.mode;
             bool sampled = false;
             App app;
             const Outcome o = app.runPart({}, "", [&] {
-                sampled = samplePlot(p, keep);
+                sampled = samplePlot(p, keep) == Failure::none;
                 if (sampled) drawPlot(p);
             });
             ASSERT_TRUE(sampled);
@@ -446,19 +433,19 @@ struct CoveredRow {
     const char* name;
     const char* text;
     int a, b;
-    bool derivative;
+    PlotMode mode;
     bool dense;  // many samples share a column: most segments must be left out
 };
 void PrintTo(const CoveredRow& r, std::ostream* os) { *os << r.text; }
 
 const CoveredRow kCoveredRows[] = {
-    {"Sine", "sin(x)", 0, 3000, false, false},
-    {"SineWide", "sin(x)", -10000, 10000, false, true},
-    {"SineDerivative", "sin(x)", -3000, 3000, true, false},
-    {"Tangent", "tan(x)", -5, 5, false, false},
-    {"Parabola", "x*x", -100, 100, false, true},
-    {"Flat", "0", -500, 500, false, true},
-    {"Oscillating", "x*sin(x)", -30, 30, false, false},
+    {"Sine", "sin(x)", 0, 3000, PlotMode::function, false},
+    {"SineWide", "sin(x)", -10000, 10000, PlotMode::function, true},
+    {"SineDerivative", "sin(x)", -3000, 3000, PlotMode::derivative, false},
+    {"Tangent", "tan(x)", -5, 5, PlotMode::function, false},
+    {"Parabola", "x*x", -100, 100, PlotMode::function, true},
+    {"Flat", "0", -500, 500, PlotMode::function, true},
+    {"Oscillating", "x*sin(x)", -30, 30, PlotMode::function, false},
 };
 
 class CoveredSegmentsLeftOut : public ::testing::TestWithParam<CoveredRow> {};
@@ -475,10 +462,10 @@ TEST_P(CoveredSegmentsLeftOut, SamePicture) {
         p.a = c.a;
         p.b = c.b;
         p.count = 100 * (c.b - c.a) + 1;
-        p.derivativeMode = c.derivative;
+        p.mode = c.mode;
         App app;
         const Outcome o = app.runPart({}, "", [&] {
-            ASSERT_TRUE(samplePlot(p));
+            ASSERT_EQ(samplePlot(p), Failure::none);
             drawn[w] = drawPlot(p, ways[w]);
             left[w] = capture(2);  // what stays beneath the next screens
         });

@@ -88,7 +88,8 @@ protected:
     // left behind shows here.
     static std::string otherNames(const fs::path& in) {
         std::set<std::string> sorted;
-        for (const auto& e : fs::directory_iterator(in)) sorted.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(in))
+            sorted.insert(e.path().filename().string());
         std::string names;
         for (const std::string& name : sorted)
             if (name != "stdin" && name != "stdout" && name != "stderr") names += name + " ";
@@ -111,8 +112,8 @@ TEST_F(PictureFiles, ADeviceIsWrittenInPlaceAndNeverRemoved) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r =
-            run(std::string(kIntegralThenExit) + " --final " + quoted(dir / c.name), kIntegralInput);
+        const Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(dir / c.name),
+                             kIntegralInput);
         EXPECT_EQ(r.status, c.status);
         if (*c.error) {
             EXPECT_EQ(r.err, "plotgraph-headless: cannot write the image \"" +
@@ -144,13 +145,13 @@ TEST_F(PictureFiles, AFailedWriteLeavesTheFileAsItWas) {
 
 TEST_F(PictureFiles, AFileIsReplacedWholeWithItsPermissionsAndLinksKept) {
     std::ofstream(dir / "end.png") << "an earlier picture";
-    fs::permissions(dir / "end.png", fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+    fs::permissions(dir / "end.png",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_directories(dir / "links");
     fs::create_symlink("../end.png", dir / "links" / "end.png");
-    const Result r = run(std::string(kIntegralThenExit) + " --final " +
-                             quoted(dir / "links" / "end.png"),
-                         kIntegralInput);
+    const Result r =
+        run(std::string(kIntegralThenExit) + " --final " + quoted(dir / "links" / "end.png"),
+            kIntegralInput);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(dir / "end.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(fs::status(dir / "end.png").permissions(),

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "evaluator.h"
 
@@ -58,6 +59,20 @@ TEST(EvaluatorAllocation, NoEvaluationAllocates) {
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(sum, 0);  // the unreadable texts were classified
+
+    // A compiled program evaluates blocks without allocating; only making it allocates.
+    std::vector<double> x(1000), y(1000);
+    for (std::size_t k = 0; k < x.size(); ++k) x[k] = -3 + 0.006 * static_cast<double>(k);
+    for (const char* text : texts) {
+        std::memset(fun, 0, sizeof fun);
+        std::strncpy(fun, text, sizeof fun - 1);
+        const FunctionProgram program;
+        counting = true;
+        program.values(x.data(), y.data(), x.size());
+        sum += program.value(0.5);
+        counting = false;
+    }
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // valf runs a program compiled from the text; valfReference reads the text afresh. Both must
 // agree on every text at every point (bit for bit, except that any NaN matches any NaN), say
-// alike whether it failed, and leave i and n alike. Also: valf sees
-// every change of fun between calls.
+// alike whether it failed, and leave i and n alike. FunctionProgram, one point or a block at a
+// time, must give valf's values bit for bit, NaN payloads included, and touch no global.
+// Also: valf sees every change of fun between calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,9 +81,58 @@ bool sameValue(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
 
-// Compares both readers on the text now in fun at every point. Returns false after the first
-// difference so that one broken text does not flood the output.
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// valf's values of the text now in fun at the points, and whether it failed.
+std::vector<double> valfAt(const double* points, std::size_t count, bool& failed) {
+    std::vector<double> values(count);
+    failed = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        double x = points[k];
+        values[k] = valf(x);
+        failed = valfFailed();
+    }
+    return values;
+}
+
+// FunctionProgram of the text now in fun against valf at the points: one point at a time, the
+// points as one run of blocks, and in place. The globals are left as they were.
+bool programMatchesValf(const std::string& label, const double* points, std::size_t count) {
+    bool failed = false;
+    const std::vector<double> expected = valfAt(points, count, failed);
+    i = 7;
+    n = -12345;
+    valfLastFailed = !failed;
+    const FunctionProgram program;
+    std::vector<double> blocks(count);
+    program.values(points, blocks.data(), count);
+    std::vector<double> inPlace(points, points + count);
+    program.values(inPlace.data(), inPlace.data(), count);
+    const bool globalsKept = i == 7 && n == -12345 && valfLastFailed == !failed;
+    valfLastFailed = failed;
+    if (program.failed() != failed || !globalsKept) {
+        ADD_FAILURE() << "\"" << label << "\": program failed " << program.failed() << ", valf "
+                      << failed << "; globals kept " << globalsKept;
+        return false;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const double one = program.value(points[k]);
+        if (!sameBits(one, expected[k]) || !sameBits(blocks[k], expected[k]) ||
+            !sameBits(inPlace[k], expected[k])) {
+            ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(points[k]) << " (point " << k
+                          << " of " << count << "): valf " << bitsOf(expected[k]) << ", value "
+                          << bitsOf(one) << ", block " << bitsOf(blocks[k]) << ", in place "
+                          << bitsOf(inPlace[k]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Compares both readers on the text now in fun at every point, and the program with valf.
+// Returns false after the first difference so that one broken text does not flood the output.
 bool sameOnEveryPoint(const std::string& label) {
+    if (!programMatchesValf(label, kPoints, std::size(kPoints))) return false;
     for (double point : kPoints) {
         double x1 = point, x2 = point;
         i = 7;
@@ -252,6 +302,52 @@ TEST(EvaluatorDifferential, FullArray) {
     for (const std::string& text : texts) {
         writeText(text, "");
         sameOnEveryPoint(text);
+    }
+}
+
+// Runs of any length and offset, across block boundaries, at points of every magnitude: sin
+// and cos of x computed in one call where the library allows, powers of functions, pushes,
+// and texts too big for a block's workspace.
+TEST(EvaluatorBlocks, LongRunsMatchValf) {
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> points;
+    for (int k = 0; k < 20000; ++k) {
+        switch (k % 4) {
+            case 0: points.push_back(fromBits(random())); break;
+            case 1: points.push_back(10 * unit(random)); break;
+            case 2:
+                points.push_back(std::ldexp(unit(random), static_cast<int>(random() % 120) - 60));
+                break;
+            default:
+                points.push_back(1.5707963267948966 * static_cast<double>(random() % 2000001));
+                break;
+        }
+    }
+    const char* texts[] = {
+        "sin(x)*cos(x)",
+        "cos(x)^2*sin(x)",
+        "sin(x)*cos(x)^2",
+        "sin(x)^3-cos(x)^2/sin(x)",
+        "tan(x)*sin(x)+cos(x)",
+        "x*x+x",
+        "7",
+        "x",
+        "sin(1+x)*cos(x)+abs(sin(x)-x)*x",
+        "cosec(x)-sec(x)*cot(x)/sqrt(abs(x))",
+        "x^1+x^2+x^3+x^4+x^5+x^6+x^7+x^8+x^9",
+        "abs(abs(abs(abs(abs(x)*x)*x)*x)*x)*x",
+    };
+    const std::size_t runs[][2] = {{0, 0},   {3, 1},    {5, 255},  {7, 256},
+                                   {1, 257}, {11, 513}, {0, 20000}};
+    for (const char* text : texts) {
+        writeText(text, "");
+        for (const auto& run : runs) {
+            if (!programMatchesValf(
+                    text + (" from " + std::to_string(run[0])) + " for " + std::to_string(run[1]),
+                    points.data() + run[0], run[1]))
+                break;
+        }
     }
 }
 

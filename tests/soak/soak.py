@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Random sessions against plotgraph-headless, as a hostile or clumsy user would run them.
 
-    soak.py --program PATH/plotgraph-headless [--seconds N] [--seed S] [--session-limit N]
-            [--keep DIR]
+    soak.py --program PATH/plotgraph-headless --presses BUILD/presses.txt [--seconds N]
+            [--seed S] [--session-limit N] [--keep DIR]
 
 Each session is a random list of presses (on buttons, beside them, on their outlines, anywhere)
 and a random console input (functions good and bad, numbers, garbage, very long lines, control
@@ -21,27 +21,23 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import presses as press_list  # noqa: E402
+
 # Statuses a session may end with: EXIT, presses used up, console input ended.
 ALLOWED = {0: "EXIT", 3: "no press left", 4: "end of input"}
 SANITIZER_MARKS = (b"AddressSanitizer", b"LeakSanitizer", b"UndefinedBehaviorSanitizer",
                    b"runtime error:", b"ThreadSanitizer")
 
-# Centres of every button of every screen (window pixels); a press there does something on at
-# least one screen.
-# (600, 400) is EXIT on the main screen: pressed less often, so sessions get past it.
-BUTTONS = [
-    (600, 200), (600, 200), (600, 400),              # MENU, EXIT / plot choice
-    (600, 100), (600, 300), (600, 500),              # tools column
-    (1130, 560),                                     # GO BACK
-    (600, 320), (600, 320), (600, 320),              # OK of the console prompt box
-]
-# Points on the outlines of those buttons: never a hit.
-OUTLINES = [
-    (450, 200), (750, 200), (600, 170), (600, 230),  # MENU
-    (500, 100), (700, 300), (600, 475), (600, 525),  # tools
-    (1080, 560), (1180, 560), (1130, 540),           # GO BACK
-    (550, 320), (650, 320), (600, 295), (600, 345),  # OK
-]
+# Middles of the buttons (window pixels), some more often than others; a press there does
+# something on at least one screen. The middle of MENU is also that of INTEGRATOR and PLOT A
+# FUNCTION; that of EXIT, pressed less often so that sessions get past the main screen, is also
+# that of ARC LENGTH FINDER and PLOT DERIVATIVE.
+BUTTONS = ["MENU", "PLOT_FUNCTION", "EXIT", "GRAPH_PLOTTER", "DIFFERENTIATOR", "CALCULATOR",
+           "BACK", "OK", "OK", "OK"]
+# Buttons whose outlines are pressed: never a hit.
+OUTLINED = ["MENU", "GRAPH_PLOTTER", "DIFFERENTIATOR", "CALCULATOR", "BACK", "OK"]
 
 FUNCTIONS = [
     "x", "x^2", "sin(x)", "sin(x)*cos(x)", "1/x", "log(x)", "sqrt(x)", "tan(x)", "exp(x)",
@@ -89,17 +85,28 @@ def random_line(rng):
     return random_garbage(rng)
 
 
-def random_press(rng):
+class Targets:
+    """Where presses go: the buttons' middles and the middles of their four sides."""
+
+    def __init__(self, positions):
+        self.buttons = [positions[name] for name in BUTTONS]
+        self.outlines = []
+        for name in OUTLINED:
+            (x, y), (w, h) = positions[name], positions[name + "_SIZE"]
+            self.outlines += [(x - w // 2, y), (x + w // 2, y), (x, y - h // 2), (x, y + h // 2)]
+
+
+def random_press(rng, targets):
     kind = rng.random()
     if kind < 0.75:
-        return rng.choice(BUTTONS)
+        return rng.choice(targets.buttons)
     if kind < 0.85:
-        return rng.choice(OUTLINES)
+        return rng.choice(targets.outlines)
     return (rng.randint(0, 1250), rng.randint(0, 650))
 
 
-def random_session(rng):
-    presses = [random_press(rng) for _ in range(rng.randint(0, 40))]
+def random_session(rng, targets):
+    presses = [random_press(rng, targets) for _ in range(rng.randint(0, 40))]
     if rng.random() < 0.5:
         lines = [random_line(rng) for _ in range(rng.randint(0, 25))]
     else:
@@ -141,6 +148,7 @@ def keep_failure(keep, n, presses, data, program, why):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
+    parser.add_argument("--presses", required=True, help="the build's presses.txt")
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--session-limit", type=float, default=120,
@@ -150,6 +158,7 @@ def main():
 
     seed = args.seed if args.seed is not None else random.randrange(1 << 32)
     rng = random.Random(seed)
+    targets = Targets(press_list.load(args.presses))
     print("soak: seed %d, %g s, program %s" % (seed, args.seconds, args.program))
     sys.stdout.flush()
 
@@ -158,7 +167,7 @@ def main():
     statuses = {}
     slowest = 0.0
     while time.monotonic() < deadline:
-        presses, data = random_session(rng)
+        presses, data = random_session(rng, targets)
         status, stdout, stderr, took = run_session(args.program, presses, data,
                                                    args.session_limit)
         if b"THANKYOU FOR USING OUR PROGRAM!" in stdout:

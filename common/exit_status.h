@@ -1,10 +1,13 @@
 // The exit statuses of the two programs; --help, the man pages and the README list them.
+// Every layer ends the process with these: the window surface (a closed window, no display,
+// no scripted press left), the canvas (graphics used before its window was opened) and the
+// application.
 #pragma once
 
 namespace exit_status {
 
 constexpr int kExit = 0;              // "EXIT" clicked, or the window closed
-constexpr int kNoWindow = 1;          // no window could be opened
+constexpr int kNoWindow = 1;          // no window could be opened, or none was open
 constexpr int kBadUsage = 2;          // an unknown option or a bad option value
 constexpr int kPressesExhausted = 3;  // plotgraph-headless: no listed press left
 constexpr int kEndOfInput = 4;        // the console input ended before "EXIT"

@@ -1,0 +1,24 @@
+// The typed function and the classification of its values.
+#include "numerics.h"
+
+#include "evaluator.h"
+
+double TypedFunction::at(double x, bool& unreadable) const {
+    const double v = valf(x);
+    unreadable = valfFailed();
+    return v;
+}
+
+Failure classify(double value, bool unreadable, Failure notFinite) {
+    switch (checkvalue(value, unreadable)) {
+        case 0: return Failure::none;
+        case 1: return notFinite;
+        default: return Failure::unreadable;
+    }
+}
+
+Result sampleAt(const FunctionOfX& f, double x, Failure notFinite) {
+    bool unreadable = false;
+    const double v = f.at(x, unreadable);
+    return {v, classify(v, unreadable, notFinite)};
+}

@@ -1,0 +1,239 @@
+// The integral, the curve length and the plot's samples, with no canvas: values against closed
+// forms across magnitudes, samples that stay within [a, b], the specified sums bit for bit
+// where they already did, and failures (unreadable text, a sample or a sum that is not
+// finite) as values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "curve_length.h"
+#include "evaluator.h"
+#include "integral.h"
+#include "plot_samples.h"
+
+namespace {
+
+void setText(const char* text) {
+    std::memset(fun, 0, sizeof fun);
+    std::strncpy(fun, text, sizeof fun - 1);
+}
+
+Result integralOf(const char* text, double a, double b) {
+    setText(text);
+    return integral(TypedFunction(), a, b);
+}
+
+Result lengthOf(const char* text, double a, double b) {
+    setText(text);
+    return curveLength(TypedFunction(), a, b);
+}
+
+std::string interval(const char* text, double a, double b) {
+    return std::string(text) + " over [" + std::to_string(a) + ", " + std::to_string(b) + "]";
+}
+
+using L = long double;
+
+// The sum of 1,000,001 samples weighted by m = (b - a) / 1e6 is the integral plus m times the
+// mean of the end values (the trapezoid rule's correction), up to terms in m^2.
+TEST(Integral, SumsAgreeWithClosedForms) {
+    const struct {
+        const char* text;
+        L (*F)(L);  // an antiderivative
+        L (*f)(L);
+        double a, b;
+        double relative;  // the terms in m^2 beside the value
+    } cases[] = {
+        {"x*x", [](L v) { return v * v * v / 3; }, [](L v) { return v * v; }, 0, 1, 1e-11},
+        {"x*x", [](L v) { return v * v * v / 3; }, [](L v) { return v * v; }, -1000, 1000, 1e-11},
+        {"sin(x)", [](L v) { return -std::cos(v); }, [](L v) { return std::sin(v); }, 0, 3, 1e-11},
+        {"exp(x)", [](L v) { return std::exp(v); }, [](L v) { return std::exp(v); }, -5, 20, 1e-10},
+        {"x^9", [](L v) { return std::pow(v, 10.0L) / 10; }, [](L v) { return std::pow(v, 9.0L); },
+         1, 1000, 1e-10},
+        {"1/x", [](L v) { return std::log(v); }, [](L v) { return 1 / v; }, 1, 1000, 1e-7},
+        {"7", [](L v) { return 7 * v; }, [](L) { return 7.0L; }, -2e9, 2e9, 1e-12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(interval(c.text, c.a, c.b));
+        const L m = (static_cast<L>(c.b) - c.a) / 1000000;
+        const L expected = c.F(c.b) - c.F(c.a) + m * (c.f(c.a) + c.f(c.b)) / 2;
+        const Result r = integralOf(c.text, c.a, c.b);
+        ASSERT_TRUE(r.ok());
+        EXPECT_NEAR(r.value, static_cast<double>(expected),
+                    c.relative * std::fabs(static_cast<double>(expected)));
+    }
+    // x^2 over [0, 1] exactly: m^3 (1 + 4 + ... + n^2) with n = 1e6, which the sum of the
+    // 1,000,000 samples without the last one would miss by 1e-6.
+    const L n = 1000000;
+    EXPECT_NEAR(integralOf("x^2", 0, 1).value,
+                static_cast<double>(n * (n + 1) * (2 * n + 1) / 6 / (n * n * n)), 1e-12);
+}
+
+// The sample positions a + k (b - a) / 1e6: never beyond b, the first a and the last b where
+// the rounded sum would pass b, and otherwise the specified ones bit for bit.
+TEST(Integral, SamplesStayWithinTheInterval) {
+    const struct {
+        double a, b;
+    } cases[] = {{-122, 1}, {0, 1}, {1.5, 2.2}, {-123, 0}, {-114, 9}, {3, 1e9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(interval("", c.a, c.b));
+        const IntegralSum sum(c.a, c.b);
+        const ChordSum chords(c.a, c.b);
+        const double m = (c.b - c.a) / 1000000;
+        EXPECT_EQ(sum.point(0), c.a);
+        EXPECT_EQ(chords.point(0), c.a);
+        for (long long k = 0; k < IntegralSum::kSamples; ++k) {
+            const double specified = c.a + static_cast<double>(k) * m;
+            const double expected = specified > c.b ? c.b : specified;
+            ASSERT_EQ(sum.point(k), expected) << "sample " << k;
+            ASSERT_EQ(chords.point(k), expected) << "point " << k;
+        }
+    }
+    // -122 + 1e6 * 1.23e-4 is 1.0000000000000142.
+    EXPECT_EQ(IntegralSum(-122, 1).point(IntegralSum::kSamples - 1), 1.0);
+}
+
+// A function defined up to b only: sqrt(b - x) over the whole-number intervals (b - 123, b)
+// whose last rounded sample used to pass b. Its integral is 2/3 123^1.5 whatever b, and the
+// sum adds m times the mean of the end values, sqrt(123) and 0, up to an error of the order
+// of m^1.5 from the square root's corner.
+TEST(Integral, FunctionsDefinedUpToTheUpperLimitAreIntegrated) {
+    const double m = 123e-6;
+    const double expected = 2.0 / 3.0 * std::pow(123.0, 1.5) + m * std::sqrt(123.0) / 2;
+    for (char b = '0'; b <= '9'; ++b) {
+        const std::string text = std::string("sqrt(") + b + "-x)";
+        SCOPED_TRACE(text);
+        const double top = b - '0';
+        const Result area = integralOf(text.c_str(), top - 123, top);
+        ASSERT_TRUE(area.ok());
+        EXPECT_NEAR(area.value, expected, 1e-5);
+        ASSERT_TRUE(lengthOf(text.c_str(), top - 123, top).ok());
+    }
+}
+
+// Where no sample leaves [a, b], the sum is the specified one, added in the specified order.
+TEST(Integral, SumsAreTheSpecifiedOnesBitForBit) {
+    const struct {
+        const char* text;
+        double (*f)(double);
+        double a, b;
+    } cases[] = {
+        {"x*x", [](double v) { return v * v; }, 0, 1},
+        {"sin(x)", [](double v) { return std::sin(v); }, 1.5, 2.2},
+        {"sin(x)*cos(x)", [](double v) { return std::sin(v) * std::cos(v); }, -7, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(interval(c.text, c.a, c.b));
+        const double q = 1000000, m = (c.b - c.a) / q;
+        double sumi = 0;
+        for (double i = 0; i <= q; i += 1) sumi = sumi + c.f(c.a + i * m) * m;
+        const double hl = m;
+        double length = 0;
+        for (double j = 0; j < q; j += 1) {
+            const long double up = c.f((j + 1) * hl + c.a), down = c.f(j * hl + c.a);
+            length = static_cast<double>(
+                length + std::sqrt(hl * static_cast<long double>(hl) + (up - down) * (up - down)));
+        }
+        EXPECT_EQ(integralOf(c.text, c.a, c.b).value, sumi);
+        EXPECT_EQ(lengthOf(c.text, c.a, c.b).value, length);
+    }
+}
+
+TEST(CurveLength, LengthsAgreeWithClosedForms) {
+    const struct {
+        const char* text;
+        double a, b;
+        long double expected;
+    } cases[] = {
+        {"2*x", 0, 1, std::sqrt(5.0L)},
+        {"x^2", 0, 1, (2 * std::sqrt(5.0L) + std::asinh(2.0L)) / 4},
+        {"cosh(x)", 0, 2, std::sinh(2.0L)},
+        {"cosh(x)", -600, 600, 2 * std::sinh(600.0L)},
+        // x^2 over [0, 1000]: x sqrt(1 + 4x^2) / 2 + asinh(2x) / 4 at 1000.
+        {"x*x", 0, 1000, 1000 * std::sqrt(4000001.0L) / 2 + std::asinh(2000.0L) / 4},
+        {"7", -2e9, 2e9, 4e9L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(interval(c.text, c.a, c.b));
+        const Result r = lengthOf(c.text, c.a, c.b);
+        ASSERT_TRUE(r.ok());
+        EXPECT_NEAR(r.value, static_cast<double>(c.expected),
+                    1e-9 * static_cast<double>(c.expected));
+    }
+}
+
+TEST(Sums, FailuresAreValues) {
+    const struct {
+        const char* text;
+        double a, b;
+        Failure integral, length;
+    } cases[] = {
+        {"2x", 0, 1, Failure::unreadable, Failure::unreadable},
+        {"x+", 0, 1, Failure::unreadable, Failure::unreadable},
+        {"log(x)", -1, 1, Failure::domain, Failure::domain},
+        {"1/x", 0, 1, Failure::domain, Failure::domain},
+        // Finite samples whose sum overflows: cosh(710) is 1.1e308.
+        {"cosh(x)", -710, 710, Failure::domain, Failure::domain},
+        // Samples near 8e307 of both signs, each times a step of 4295: the sum is -inf + inf.
+        // The length, 1.7e308, still fits.
+        {"x^9*x^9*x^9*x^6", -2147483648.0, 2147483647.0, Failure::domain, Failure::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(interval(c.text, c.a, c.b));
+        EXPECT_EQ(integralOf(c.text, c.a, c.b).failure, c.integral);
+        EXPECT_EQ(lengthOf(c.text, c.a, c.b).failure, c.length);
+    }
+}
+
+PlotSamples plotOf(const char* text, int a, int b, PlotMode mode) {
+    setText(text);
+    PlotSamples p;
+    p.a = a;
+    p.b = b;
+    p.count = 100 * (b - a) + 1;
+    p.mode = mode;
+    return p;
+}
+
+TEST(PlotSamples, ExtremesTieToTheRight) {
+    PlotSamples p = plotOf("x*x", -2, 2, PlotMode::function);
+    ASSERT_EQ(samplePlot(p), Failure::none);
+    EXPECT_EQ(p.X(p.count - 1), 2.0);
+    EXPECT_EQ(p.maxindex, 400);  // 4 at both ends
+    EXPECT_EQ(p.xmax, 2.0);
+    EXPECT_EQ(p.ymax, 4.0);
+    EXPECT_EQ(p.minindex, 200);
+    EXPECT_EQ(p.ymin, 0.0);
+    EXPECT_EQ(p.rangey, 4.0);
+
+    // The derivative 2x: least at the left end, greatest at the right one.
+    p = plotOf("x*x", -2, 2, PlotMode::derivative);
+    ASSERT_EQ(samplePlot(p), Failure::none);
+    EXPECT_EQ(p.minindex, 0);
+    EXPECT_EQ(p.maxindex, 400);
+    EXPECT_NEAR(p.ymax, 4.0, 1e-8);
+    EXPECT_NEAR(p.ymin, -4.0, 1e-8);
+}
+
+TEST(PlotSamples, FirstSampleThatCannotBePlottedSaysWhy) {
+    const struct {
+        const char* text;
+        PlotMode mode;
+        Failure failure;
+    } cases[] = {
+        {"2x", PlotMode::function, Failure::unreadable},
+        {"2x", PlotMode::derivative, Failure::unreadable},
+        {"log(x)", PlotMode::function, Failure::domain},
+        {"log(x)", PlotMode::derivative, Failure::point},
+        {"1/x", PlotMode::derivative, Failure::point},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlotSamples p = plotOf(c.text, -1, 1, c.mode);
+        EXPECT_EQ(samplePlot(p), c.failure);
+    }
+}
+
+}  // namespace
