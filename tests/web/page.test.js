@@ -318,14 +318,18 @@ test("pauses take real time: the error box stays while the program waits, and is
   await answer(page, "log(x)");
   await answer(page, "-1");
   const message = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!";
-  await page.waitForFunction((m) => document.getElementById("window-notice").textContent === m, { timeout: 60000 }, message);
-  assert.ok(isRed(pixel(await canvasPicture(page, dir, "error-box.png"), 400, 300)), "the red error box is shown");
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  assert.ok(isRed(pixel(await canvasPicture(page, dir, "error-box-later.png"), 400, 300)), "still there a second later");
+  const noticeIs = (text) =>
+    page.waitForFunction((t) => document.getElementById("window-notice").textContent === t, { timeout: 60000, polling: 10 }, text);
+  await noticeIs(message);
+  const shownAt = await page.evaluate(() => performance.now());
   assert.strictEqual((await state(page)).waitingForPress, false);
-  // Then the main screen comes back and waits for a press.
+  assert.ok(isRed(pixel(await canvasPicture(page, dir, "error-box.png"), 400, 300)), "the red error box is shown");
+  // The box goes after its 5 seconds (the notice with it), and the main screen waits again.
+  await noticeIs("");
+  const goneAt = await page.evaluate(() => performance.now());
+  assert.ok(goneAt - shownAt > 2500, "the box stayed " + (goneAt - shownAt) + " ms");
   await waitFor(page, "waitingForPress");
-  assert.strictEqual(await page.$eval("#window-notice", (n) => n.textContent), "");
+  assert.ok(!isRed(pixel(await canvasPicture(page, dir, "after-error-box.png"), 400, 300)), "the box is gone");
   await page.close();
 });
 
