@@ -13,7 +13,7 @@ const { test, before, after } = require("node:test");
 const web = require("../../web/browser.js");
 const { serve } = require("../../web/serve.js");
 const { readPng, difference, pixel } = require("./png.js");
-const { site, headless, at, folder, run } = require("./support.js");
+const { site, headless, presses, at, folder, run } = require("./support.js");
 
 let server;
 let chromium;
@@ -212,19 +212,25 @@ test("typing lands: typed ahead while nothing asks, after a press on the canvas,
   await page.close();
 });
 
-// The buttons of each screen: label and rectangle (left, top, width, height).
+// The buttons of each screen: label and rectangle (left, top, width, height), from the build's
+// press list (the middle and the size of each button).
+function button(label, name) {
+  const [x, y] = presses[name].split(",").map(Number);
+  const [width, height] = presses[name + "_SIZE"].split(",").map(Number);
+  return [label, x - width / 2, y - height / 2, width, height];
+}
 const SCREENS = {
-  main: [["MENU", 450, 170, 300, 60], ["EXIT", 450, 370, 300, 60]],
+  main: [button("MENU", "MENU"), button("EXIT", "EXIT")],
   tools: [
-    ["GRAPH PLOTTER", 500, 75, 200, 50],
-    ["INTEGRATOR", 500, 175, 200, 50],
-    ["DIFFERENTIATOR", 500, 275, 200, 50],
-    ["ARC LENGTH FINDER", 500, 375, 200, 50],
-    ["CALCULATOR", 500, 475, 200, 50],
-    ["GO BACK", 1080, 540, 100, 40],
+    button("GRAPH PLOTTER", "GRAPH_PLOTTER"),
+    button("INTEGRATOR", "INTEGRATOR"),
+    button("DIFFERENTIATOR", "DIFFERENTIATOR"),
+    button("ARC LENGTH FINDER", "ARC_LENGTH"),
+    button("CALCULATOR", "CALCULATOR"),
+    button("GO BACK", "BACK"),
   ],
-  plotChoice: [["PLOT A FUNCTION", 450, 175, 300, 50], ["PLOT DERIVATIVE", 450, 375, 300, 50], ["GO BACK", 1080, 540, 100, 40]],
-  consolePrompt: [["OK", 550, 295, 100, 50]],
+  plotChoice: [button("PLOT A FUNCTION", "PLOT_FUNCTION"), button("PLOT DERIVATIVE", "PLOT_DERIVATIVE"), button("GO BACK", "BACK")],
+  consolePrompt: [button("OK", "OK")],
 };
 
 // The page's buttons over the picture as a screen reader names them, in order, with their
