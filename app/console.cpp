@@ -15,10 +15,12 @@
 #include <new>
 #include <sstream>
 
-#ifndef _WIN32
-#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
+#include <fcntl.h>
 
 #include "canvas.h"
 #include "evaluator.h"
@@ -76,6 +78,10 @@ bool readLine(InputLine& line) {
     line.tooLong = false;
     // getline counts the end of line it took; the last line of the input may have none.
     line.length = static_cast<std::size_t>(std::cin.eof() ? got : got - 1);
+#ifdef _WIN32
+    // Text input on Windows ends at a Ctrl-Z that starts a line (typed: Ctrl-Z, Enter).
+    if (line.length > 0 && line.text[0] == '\x1a') return false;
+#endif
     return true;
 }
 
@@ -159,6 +165,11 @@ void occupyClosedStandardDescriptors() {
 void attachConsole() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Input bytes as they come: lines are split here, CR LF or LF alike, and only a Ctrl-Z
+    // that starts a line ends the input (the C library's text mode would end it at any).
+    _setmode(_fileno(stdin), _O_BINARY);
 #endif
     // Every line written is flushed by itself, so nothing depends on sharing stdio's buffers;
     // without them std::cin reads in blocks, which matters for a long line piped in.

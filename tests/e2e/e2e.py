@@ -31,6 +31,8 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import presses  # noqa: E402
 import xdisplay  # noqa: E402
 
 TITLE = "PLOT GRAPH"
@@ -53,12 +55,15 @@ STEADY_SECONDS = 2.0
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
 
-# Press positions (window coordinates; the window sits at the screen's top-left corner).
-MENU, EXIT = (600, 200), (600, 400)
-GRAPH_PLOTTER, INTEGRATOR, CALCULATOR = (600, 100), (600, 200), (600, 500)
-PLOT_A_FUNCTION = (600, 200)
-OK = (600, 320)
-GO_BACK = (1130, 560)
+# Press positions (window coordinates; the window sits at the screen's top-left corner), from
+# the build's list (PLOTGRAPH_PRESSES).
+BUTTONS = presses.load()
+MENU, EXIT = BUTTONS["MENU"], BUTTONS["EXIT"]
+GRAPH_PLOTTER, INTEGRATOR, CALCULATOR = (BUTTONS["GRAPH_PLOTTER"], BUTTONS["INTEGRATOR"],
+                                         BUTTONS["CALCULATOR"])
+PLOT_A_FUNCTION = BUTTONS["PLOT_FUNCTION"]
+OK = BUTTONS["OK"]
+GO_BACK = BUTTONS["BACK"]
 
 THANKS = "THANKYOU FOR USING OUR PROGRAM!\n\n"
 

@@ -33,12 +33,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import presses  # noqa: E402
 import xdisplay  # noqa: E402
 
 # Generous: a sanitizer build on a busy machine answers slowly.
 STEP_SECONDS = 60
 
-MENU, CALCULATOR, OK, EXIT = "600,200", "600,500", "600,320", "600,400"
 FUNCTION_PROMPT = "ENTER THE FUNCTION :"
 POINT_PROMPT = "Enter the value of x at which value is to be found out:"
 
@@ -101,7 +102,8 @@ def wait_for_file(path):
 def run(program):
     with tempfile.TemporaryDirectory() as work:
         status = os.path.join(work, "status")
-        clicks = " ".join([MENU, CALCULATOR, OK, MENU, CALCULATOR, OK, EXIT])
+        clicks = presses.clicks(presses.load(), "MENU", "CALCULATOR", "OK", "MENU", "CALCULATOR",
+                                "OK", "EXIT")
         command = "%s --clicks %s; echo $? > %s; sleep 600" % (
             shlex.quote(program), shlex.quote(clicks), shlex.quote(status))
         pane = Pane(command, work)
@@ -154,7 +156,7 @@ def run_job_control(program):
         pane = Pane("env PS1='shell> ' bash --norc --noprofile -i", work)
         try:
             pane.wait_for("shell> ")
-            clicks = " ".join([MENU, CALCULATOR, OK, EXIT])
+            clicks = presses.clicks(presses.load(), "MENU", "CALCULATOR", "OK", "EXIT")
             pane.type("%s --clicks %s" % (shlex.quote(program), shlex.quote(clicks)))
             pane.keys("Enter")
             pane.wait_for(FUNCTION_PROMPT)
