@@ -2,12 +2,17 @@
 #include "console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <sstream>
 
 #ifdef _WIN32
@@ -19,9 +24,12 @@
 
 #include "canvas.h"
 #include "evaluator.h"
+#include "exit_status.h"
 #include "line_editor.h"
 
 namespace {
+
+const char* program = "plotgraph";
 
 constexpr std::size_t kMaxFunctionLength = sizeof(fun) - 1;
 
@@ -110,6 +118,31 @@ bool readNumber(T& v, const char* refusal) {
 }
 
 }  // namespace
+
+void setProgramName(const char* name) { program = name; }
+
+const char* programName() { return program; }
+
+void endOnOutOfMemory() {
+    std::set_terminate([] {
+        static std::atomic<bool> ending{false};
+        bool outOfMemory = false;
+        try {
+            if (std::current_exception()) std::rethrow_exception(std::current_exception());
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (...) {
+        }
+        if (!outOfMemory) std::abort();
+        // Nothing here allocates: there may be no memory for it.
+        std::fputs(program, stderr);
+        std::fputs(": memory ran out\n", stderr);
+        // The exit handlers (the terminal's modes put back) run once; a failure among them
+        // ends the program at once.
+        if (ending.exchange(true)) std::_Exit(exit_status::kOutOfMemory);
+        std::exit(exit_status::kOutOfMemory);
+    });
+}
 
 void occupyClosedStandardDescriptors() {
 #ifndef _WIN32
