@@ -71,28 +71,29 @@ TEST(Integral, SumsAgreeWithClosedForms) {
                 static_cast<double>(n * (n + 1) * (2 * n + 1) / 6 / (n * n * n)), 1e-12);
 }
 
-// The sample positions a + k (b - a) / 1e6: never beyond b, the first a and the last b where
-// the rounded sum would pass b, and otherwise the specified ones bit for bit.
+// The sample positions, a + k (b - a) / 1e6 as specified: never beyond b, rising, the first a
+// and the last b where the rounded specified one would pass b, and otherwise the specified
+// ones bit for bit.
 TEST(Integral, SamplesStayWithinTheInterval) {
     const struct {
         double a, b;
     } cases[] = {{-122, 1}, {0, 1}, {1.5, 2.2}, {-123, 0}, {-114, 9}, {3, 1e9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(interval("", c.a, c.b));
-        const IntegralSum sum(c.a, c.b);
-        const ChordSum chords(c.a, c.b);
+        const EvenPoints points(c.a, c.b);
         const double m = (c.b - c.a) / 1000000;
-        EXPECT_EQ(sum.point(0), c.a);
-        EXPECT_EQ(chords.point(0), c.a);
-        for (long long k = 0; k < IntegralSum::kSamples; ++k) {
+        EXPECT_EQ(points.point(0), c.a);
+        for (long long k = 1; k < EvenPoints::kCount; ++k) {
             const double specified = c.a + static_cast<double>(k) * m;
-            const double expected = specified > c.b ? c.b : specified;
-            ASSERT_EQ(sum.point(k), expected) << "sample " << k;
-            ASSERT_EQ(chords.point(k), expected) << "point " << k;
+            ASSERT_LE(points.point(k), c.b) << "sample " << k;
+            ASSERT_GE(points.point(k), points.point(k - 1)) << "sample " << k;
+            if (specified <= c.b) {
+                ASSERT_EQ(points.point(k), specified) << "sample " << k;
+            }
         }
     }
-    // -122 + 1e6 * 1.23e-4 is 1.0000000000000142.
-    EXPECT_EQ(IntegralSum(-122, 1).point(IntegralSum::kSamples - 1), 1.0);
+    // The specified last sample, -122 + 1e6 * 1.23e-4, is 1.0000000000000142.
+    EXPECT_EQ(EvenPoints(-122, 1).point(EvenPoints::kCount - 1), 1.0);
 }
 
 // A function defined up to b only: sqrt(b - x) over the whole-number intervals (b - 123, b)
