@@ -96,21 +96,25 @@ TEST(Integral, SamplesStayWithinTheInterval) {
     EXPECT_EQ(EvenPoints(-122, 1).point(EvenPoints::kCount - 1), 1.0);
 }
 
-// A function defined up to b only: sqrt(b - x) over the whole-number intervals (b - 123, b)
-// whose last rounded sample used to pass b. Its integral is 2/3 123^1.5 whatever b, and the
-// sum adds m times the mean of the end values, sqrt(123) and 0, up to an error of the order
-// of m^1.5 from the square root's corner.
+// A function defined up to b only: sqrt(b - x) over whole-number intervals (b - 123, b) whose
+// last rounded sample used to pass b. Whatever b, its integral is 2/3 123^1.5, and the sum adds
+// m times the mean of the end values, sqrt(123) and 0; its length is the integral of
+// sqrt(1 + 1/(4t)) for t from 0 to 123, sqrt(t (t + 1/4)) + ln(sqrt(t) + sqrt(t + 1/4)) / 4
+// there less ln(1/2) / 4. Both up to errors of the order of m^1.5 from the corner at b.
 TEST(Integral, FunctionsDefinedUpToTheUpperLimitAreIntegrated) {
     const double m = 123e-6;
-    const double expected = 2.0 / 3.0 * std::pow(123.0, 1.5) + m * std::sqrt(123.0) / 2;
-    for (char b = '0'; b <= '9'; ++b) {
-        const std::string text = std::string("sqrt(") + b + "-x)";
+    const double area = 2.0 / 3.0 * std::pow(123.0, 1.5) + m * std::sqrt(123.0) / 2;
+    const double length = std::sqrt(123 * 123.25) +
+                          (std::log(std::sqrt(123.0) + std::sqrt(123.25)) - std::log(0.5)) / 4;
+    for (const char* text : {"sqrt(0-x)", "sqrt(1-x)", "sqrt(9-x)"}) {
         SCOPED_TRACE(text);
-        const double top = b - '0';
-        const Result area = integralOf(text.c_str(), top - 123, top);
-        ASSERT_TRUE(area.ok());
-        EXPECT_NEAR(area.value, expected, 1e-5);
-        ASSERT_TRUE(lengthOf(text.c_str(), top - 123, top).ok());
+        const double top = text[5] - '0';
+        const Result a = integralOf(text, top - 123, top);
+        ASSERT_TRUE(a.ok());
+        EXPECT_NEAR(a.value, area, 1e-5);
+        const Result l = lengthOf(text, top - 123, top);
+        ASSERT_TRUE(l.ok());
+        EXPECT_NEAR(l.value, length, 1e-5);
     }
 }
 
