@@ -156,7 +156,7 @@ def run_job_control(program):
         pane = Pane("env PS1='shell> ' bash --norc --noprofile -i", work)
         try:
             pane.wait_for("shell> ")
-            clicks = " ".join([MENU, CALCULATOR, OK, EXIT])
+            clicks = presses.clicks(presses.load(), "MENU", "CALCULATOR", "OK", "EXIT")
             pane.type("%s --clicks %s" % (shlex.quote(program), shlex.quote(clicks)))
             pane.keys("Enter")
             pane.wait_for(FUNCTION_PROMPT)
