@@ -26,6 +26,7 @@
 #include "evaluator.h"
 #include "exit_status.h"
 #include "line_editor.h"
+#include "messages.h"
 
 namespace {
 
@@ -209,13 +210,12 @@ void readFunction() {
         if (!readLine(line)) throw EndOfInput{};
         if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
         if (line.tooLong || line.length > kMaxFunctionLength) {
-            consoleLine(
-                "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :");
+            consoleLine(message::kFunctionTooLong);
             continue;
         }
         const char* const end = line.text + line.length;
         if (std::find_if(static_cast<const char*>(line.text), end, isControl) != end) {
-            consoleLine("THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :");
+            consoleLine(message::kFunctionControlCharacter);
             continue;
         }
         std::memcpy(fun, line.text, line.length);
@@ -224,6 +224,6 @@ void readFunction() {
     }
 }
 
-bool readDouble(double& v) { return readNumber(v, "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN"); }
+bool readDouble(double& v) { return readNumber(v, message::kNotANumber); }
 
-bool readInt(int& v) { return readNumber(v, "NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN"); }
+bool readInt(int& v) { return readNumber(v, message::kNotAWholeNumber); }

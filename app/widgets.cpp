@@ -3,6 +3,7 @@
 
 #include "canvas.h"
 #include "console.h"
+#include "messages.h"
 #include "rectangle.h"
 #include "text.h"
 
@@ -57,15 +58,15 @@ void errorBox(const char* message) {
 
 void thankYouBox() {
     StyledRectangle rect(kThankYouBox, "green", true);
-    Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
+    Text txt(kBoxX, kBoxY, message::kThankYou);
     canvas::wait(3);
 }
 
 struct ConsolePromptBox::Parts {
     StyledRectangle console{kConsolePromptBox, nullptr};
-    Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
+    Text con{kBoxX, 260, message::kGoToConsole};
     StyledRectangle ok{kOkButton, "green", true};
-    Text okt{kOkButton.cx, kOkButton.cy, "OK"};
+    Text okt{kOkButton.cx, kOkButton.cy, message::kOk};
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {
