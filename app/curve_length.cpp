@@ -27,12 +27,11 @@ Result ChordSum::result() const {
     return {length_, Failure::none};
 }
 
-Result curveLength(const FunctionOfX& f, double a, double b) {
+Result curveLength(const TypedFunction& f, double a, double b, WorkerPool& pool) {
     ChordSum sum(a, b);
-    for (long long k = 0; k < ChordSum::kPoints; ++k) {
-        const Result v = sampleAt(f, sum.point(k), Failure::domain);
-        if (!v.ok()) return v;
-        sum.add(v.value);
-    }
+    const Failure failure = sampleInOrder(
+        pool, f, ChordSum::kPoints, [&](long long k) { return sum.point(k); },
+        [&](long long, double v) { sum.add(v); }, Failure::domain);
+    if (failure != Failure::none) return {0, failure};
     return sum.result();
 }

@@ -16,12 +16,11 @@ Result IntegralSum::result() const {
     return {sumi_, Failure::none};
 }
 
-Result integral(const FunctionOfX& f, double a, double b) {
+Result integral(const TypedFunction& f, double a, double b, WorkerPool& pool) {
     IntegralSum sum(a, b);
-    for (long long k = 0; k < IntegralSum::kSamples; ++k) {
-        const Result v = sampleAt(f, sum.point(k), Failure::domain);
-        if (!v.ok()) return v;
-        sum.add(v.value);
-    }
+    const Failure failure = sampleInOrder(
+        pool, f, IntegralSum::kSamples, [&](long long k) { return sum.point(k); },
+        [&](long long, double v) { sum.add(v); }, Failure::domain);
+    if (failure != Failure::none) return {0, failure};
     return sum.result();
 }

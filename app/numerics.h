@@ -2,6 +2,12 @@
 // there is none. They write nothing and show nothing; the dialogue reports a failure.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+
+#include "evaluator.h"
+#include "worker_pool.h"
+
 // Why a routine gives no value.
 enum class Failure {
     none,
@@ -30,10 +36,19 @@ protected:
     ~FunctionOfX() = default;
 };
 
-// The function the user typed: the text in fun, through valf.
+// The function the user typed: the text in fun when it is made, compiled once. It reads no
+// global afterwards, so the worker pool's threads may evaluate it at the same time.
 class TypedFunction final : public FunctionOfX {
 public:
     double at(double x, bool& unreadable) const override;
+    bool unreadable() const { return program_.failed(); }
+    // The values at x[0 .. count) into y (which may be x), a block of points at a time.
+    void values(const double* x, double* y, std::size_t count) const {
+        program_.values(x, y, count);
+    }
+
+private:
+    FunctionProgram program_;
 };
 
 // The failure a value of f stands for: unreadable text, notFinite for a NaN or an infinity,
@@ -42,3 +57,37 @@ Failure classify(double value, bool unreadable, Failure notFinite);
 
 // The value of f at x with its classification: a sample that is not finite is notFinite.
 Result sampleAt(const FunctionOfX& f, double x, Failure notFinite);
+
+// Points evaluated together: enough work to outweigh handing a chunk between threads.
+constexpr std::size_t kSampleChunk = 4096;
+
+// The values of f at point(k) for k = 0, 1, ..., count - 1, handed to use(k, value) in that
+// order on the calling thread while the pool's threads compute the next ones, a block of
+// points at a time. Stops at the first value that cannot be used and gives its failure
+// (notFinite for a NaN or an infinity); the values after it are not handed over. point(k)
+// runs on any thread.
+template <typename Point, typename Use>
+Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count, Point point,
+                      Use use, Failure notFinite) {
+    // A text that cannot be read fails at its first sample, as at every one.
+    if (f.unreadable()) return Failure::unreadable;
+    Failure failure = Failure::none;
+    computeInOrder<double>(
+        pool, static_cast<std::size_t>(count), kSampleChunk,
+        [&](std::size_t first, std::size_t size, double* out) {
+            for (std::size_t j = 0; j < size; ++j)
+                out[j] = point(static_cast<long long>(first + j));
+            f.values(out, out, size);
+        },
+        [&](std::size_t first, std::size_t size, const double* values) {
+            for (std::size_t j = 0; j < size; ++j) {
+                if (!std::isfinite(values[j])) {
+                    failure = notFinite;
+                    return false;
+                }
+                use(static_cast<long long>(first + j), values[j]);
+            }
+            return true;
+        });
+    return failure;
+}
