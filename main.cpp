@@ -43,6 +43,7 @@ const char* const kOptions =
 }  // namespace
 
 int main(int argc, char** argv) {
+    occupyClosedStandardDescriptors();
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--help") {
@@ -58,7 +59,11 @@ int main(int argc, char** argv) {
                 return exit_status::kBadUsage;
             }
             // The window reads its scale from the environment and says what a scale may be.
+#ifdef _WIN32
+            _putenv(("PLOTGRAPH_SCALE=" + scale).c_str());  // copies the text
+#else
             setenv("PLOTGRAPH_SCALE", scale.c_str(), 1);
+#endif
             continue;
         }
         std::cerr << "plotgraph: unknown option \"" << arg << "\" (plotgraph --help lists the "

@@ -10,6 +10,13 @@
 #include <limits>
 #include <sstream>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#include <fcntl.h>
+
 #include "canvas.h"
 #include "evaluator.h"
 #include "line_editor.h"
@@ -63,6 +70,10 @@ bool readLine(InputLine& line) {
     line.tooLong = false;
     // getline counts the end of line it took; the last line of the input may have none.
     line.length = static_cast<std::size_t>(std::cin.eof() ? got : got - 1);
+#ifdef _WIN32
+    // Text input on Windows ends at a Ctrl-Z that starts a line (typed: Ctrl-Z, Enter).
+    if (line.length > 0 && line.text[0] == '\x1a') return false;
+#endif
     return true;
 }
 
@@ -100,9 +111,32 @@ bool readNumber(T& v, const char* refusal) {
 
 }  // namespace
 
+void occupyClosedStandardDescriptors() {
+#ifndef _WIN32
+    // (A Windows console program's C runtime keeps its three descriptors whatever it was
+    // given, so nothing can be opened on them there.)
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The read end of a pipe without a writer: reads give the end of input, writes fail.
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        close(ends[1]);
+        if (ends[0] != fd) {
+            dup2(ends[0], fd);
+            close(ends[0]);
+        }
+    }
+#endif
+}
+
 void attachConsole() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Input bytes as they come: lines are split here, CR LF or LF alike, and only a Ctrl-Z
+    // that starts a line ends the input (the C library's text mode would end it at any).
+    _setmode(_fileno(stdin), _O_BINARY);
 #endif
     // Every line written is flushed by itself, so nothing depends on sharing stdio's buffers;
     // without them std::cin reads in blocks, which matters for a long line piped in.

@@ -13,6 +13,12 @@ struct OutputFailed {
     int error;
 };
 
+// Gives each of the standard descriptors 0, 1 and 2 that the program was started without
+// something of its own, before anything else (a picture file, the display's connection) can
+// be opened on it and take the console's place: reading it ends the input at once, and
+// writing to it fails, as for a console that is gone. Each program's main calls it first.
+void occupyClosedStandardDescriptors();
+
 // Prepares the process's standard streams for the dialogue; each program's main calls it
 // once, before any console input or output. A write to a closed pipe then fails as an
 // error instead of ending the process by signal, standard input is read in blocks, and a

@@ -708,8 +708,11 @@ public:
     }
 
 private:
+    // Past the workspace the columns are only counted (build then refuses the block form).
+    int storedColumns() const { return std::min(b_.columnCount, kMaxColumns + 1); }
+
     int functionColumn(int function) {
-        for (int c = 1; c < b_.columnCount; ++c) {
+        for (int c = 1; c < storedColumns(); ++c) {
             const Column& col = b_.columns[c];
             if (!col.power && col.function == function) return c;
         }
@@ -717,7 +720,7 @@ private:
     }
 
     int powerColumn(int base, int exponent) {
-        for (int c = 1; c < b_.columnCount; ++c) {
+        for (int c = 1; c < storedColumns(); ++c) {
             const Column& col = b_.columns[c];
             if (col.power && col.base == base && col.exponent == exponent) return c;
         }

@@ -4,8 +4,10 @@
 #ifdef PLOTGRAPH_LINE_EDITING
 
 #include <histedit.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -20,6 +22,19 @@ std::streambuf* terminalInput = nullptr;  // std::cin's buffer when editing was 
 
 // The dialogue writes each prompt as a line of its own before the read.
 const char* noPrompt(EditLine*) { return ""; }
+
+// Ctrl-Z stops a program only where a shell can start it again. In a session of its own (a
+// terminal window opened for it, tmux new-session), where its process group is the
+// session's, the kernel drops the stop, but the editor has already been interrupted and the
+// typed line is lost as if the input had ended. There the signal is held back: the key does
+// nothing.
+void holdBackSuspendWithoutJobControl() {
+    if (getpgrp() != getsid(0)) return;
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &suspend, nullptr);
+}
 
 bool blank(const char* text, std::size_t length) {
     for (std::size_t k = 0; k < length; ++k) {
@@ -47,6 +62,7 @@ void startLineEditing() {
     el_set(editor, EL_SIGNAL, 1);
     el_source(editor, nullptr);  // the user's ~/.editrc, if any
     terminalInput = std::cin.rdbuf();
+    holdBackSuspendWithoutJobControl();
 }
 
 bool lineEditing() { return editor != nullptr && std::cin.rdbuf() == terminalInput; }

@@ -3,6 +3,7 @@
 // that follow; the labels and legend numbers are sprites that go when the plotter returns.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -15,16 +16,9 @@
 
 namespace {
 
-constexpr double kAxisY = 300;
-constexpr double kAxisX = 600;
-constexpr double kHalfWidth = 590;
-constexpr double kHalfHeight = 290;
-
-// Anything drawn lies within this margin of the window (1200 x 600) or not at all: ticks
-// are 8 pixels long, outlines 2 wide, markers of radius 6.
-constexpr int kTickMargin = 8;
-constexpr int kWindowWidth = 1200;
-constexpr int kWindowHeight = 600;
+// A tick centred farther than this outside the window draws nothing in it: it reaches half
+// its length and its outline's width from its centre.
+constexpr int kTickMargin = kTickLength;
 
 // Segments are cut to a box well outside the window before they become pixels, so every
 // end point fits a 16-bit XPoint while the visible part keeps its exact slope.
@@ -34,12 +28,12 @@ constexpr double kClipYHi = kWindowHeight + 1000;
 
 // One short-lived sprite per step: made, imprinted, destroyed.
 void imprintXTick(double x) {
-    Rectangle xpoint(x, kAxisY, 0, 8);
+    Rectangle xpoint(x, kAxisY, 0, kTickLength);
     xpoint.imprint(true);
 }
 
 void imprintYTick(double y) {
-    Rectangle ypoint(kAxisX, y, 8, 0);
+    Rectangle ypoint(kAxisX, y, kTickLength, 0);
     ypoint.imprint(true);
 }
 
@@ -81,15 +75,13 @@ bool imprintSegment(double x1, double y1, double x2, double y2, Color red, Inked
     XPoint ends[2];
     Line::pixelEnds(x1, y1, x2, y2, ends);
     if (covered == CoveredSegments::skipped && inked.covers(ends)) return false;
-    Line curve1(x1, y1, x2, y2);
-    curve1.setColor(red, true);
-    curve1.imprint(true);
+    imprintCurveSegment(x1, y1, x2, y2, red);
     inked.add(ends);
     return true;
 }
 
 void imprintMarker(double x, double y, const char* colour) {
-    Circle marker(x, y, 6);
+    Circle marker(x, y, kMarkerRadius);
     marker.setColor(COLOR(colour), true);
     marker.imprint(true);
 }
@@ -141,7 +133,7 @@ double PlotScale::screenY(double y) const {
     if (Dy == 0) return kAxisY;
     const double lift = kHalfHeight * y;
     if (std::isfinite(lift) && std::isfinite(Dy)) return kAxisY - lift / Dy;
-    // 290 * y or the span overflowed: the same ratio from halved values.
+    // kHalfHeight * y or the span overflowed: the same ratio from halved values.
     return kAxisY - kHalfHeight * ((0.5 * y) / halfDy);
 }
 
@@ -184,12 +176,10 @@ PlotScale choosePlotScale(int a, int b, double ymin, double ymax) {
 
 std::vector<int> xTickColumns(int a, const PlotScale& s) {
     // Whole-number arithmetic truncating toward zero, as the ticks fall on whole pixels.
-    auto column = [&](long long j) {
-        return static_cast<long long>(kAxisX) + (a + j) * 590 / s.Dx;
-    };
+    auto column = [&](long long j) { return kAxisX + (a + j) * kHalfWidth / s.Dx; };
     const long long lo = -kTickMargin, hi = kWindowWidth + kTickMargin;
     std::vector<int> columns;
-    if (s.Dx < 590) {
+    if (s.Dx < kHalfWidth) {
         for (long long j = 0; j <= s.Dx; ++j) {
             long long c = column(j);
             if (c >= lo && c <= hi) columns.push_back(static_cast<int>(c));
@@ -216,14 +206,14 @@ std::vector<double> yTickRows(const PlotScale& s) {
         return rows;
     }
     // Ticks less than a pixel apart cover every row from the axis up to the last tick; the
-    // last one (largest j < Dy + 1) lies just below or on row 10.
-    double top = 10;
+    // last one (largest j < Dy + 1) lies just below or on the top of the scale.
+    double top = kAxisY - kHalfHeight;
     if (s.Dy < 4503599627370496.0) {  // 2^52: beyond it j < Dy + 1 has no meaning left
         const double jmax = std::ceil(s.Dy + 1) - 1;
         top = kAxisY - (kHalfHeight * jmax) / s.Dy;
     }
     const long long topRow = static_cast<long long>(top + 0.5);
-    for (long long r = static_cast<long long>(kAxisY); r >= topRow; --r) {
+    for (long long r = kAxisY; r >= topRow; --r) {
         rows.push_back(static_cast<double>(r));
     }
     return rows;
@@ -268,20 +258,26 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, dou
     return true;
 }
 
-long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
-    Line Xaxis(0, 300, 1200, 300);
+void imprintCurveSegment(double x1, double y1, double x2, double y2, Color red) {
+    Line curve1(x1, y1, x2, y2);
+    curve1.setColor(red, true);
+    curve1.imprint(true);
+}
+
+void withFixedLayout(const PlotSamples& p, const std::function<void()>& during) {
+    Line Xaxis(0, kAxisY, kWindowWidth, kAxisY);
     Xaxis.imprint(true);
-    Line Yaxis(600, 0, 600, 600);
+    Line Yaxis(kAxisX, 0, kAxisX, kWindowHeight);
     Yaxis.imprint(true);
-    Rectangle gp(80, 20, 150, 30);
-    Text t6(80, 20, "GRAPH PLOTTER !");
+    Rectangle gp(kTitleX, kTitleY, 150, 30);
+    Text t6(kTitleX, kTitleY, "GRAPH PLOTTER !");
     Text t7(1150, 310, "X-AXIS");
     Text t8(560, 40, "Y-AXIS");
     const std::string xmax = numberText(p.xmax), ymax = numberText(p.ymax);
     const std::string xmin = numberText(p.xmin), ymin = numberText(p.ymin);
     const std::array<int, 4> maxRow = legendRow("GLOBAL MAX", xmax, ymax);
     const std::array<int, 4> minRow = legendRow("GLOBAL MIN", xmin, ymin);
-    Circle legmax(7, kLegendMaxRow, 5);
+    Circle legmax(kLegendDotX, kLegendMaxRow, kLegendDotRadius);
     legmax.setColor(COLOR("blue"), true);
     legmax.imprint(true);
     Text co1(maxRow[2], kLegendMaxRow, ",");
@@ -291,13 +287,18 @@ long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
     Text gxmin(minRow[1], kLegendMinRow, xmin);
     Text gymax(maxRow[3], kLegendMaxRow, ymax);
     Text gymin(minRow[3], kLegendMinRow, ymin);
-    Circle legmin(7, kLegendMinRow, 5);
+    Circle legmin(kLegendDotX, kLegendMinRow, kLegendDotRadius);
     legmin.setColor(COLOR("green"), true);
     legmin.imprint(true);
     Text tmin(minRow[0], kLegendMinRow, "GLOBAL MIN");
+    during();
+}
 
-    const long long drawn =
-        drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax), covered);
-    canvas::wait(1000);
+long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
+    long long drawn = 0;
+    withFixedLayout(p, [&] {
+        drawn = drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax), covered);
+        canvas::wait(1000);
+    });
     return drawn;
 }

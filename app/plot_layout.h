@@ -4,15 +4,32 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+#include "common_def.h"
 #include "plot_samples.h"
+#include "window_size.h"
+
+// The plot in the window: the axes cross in its middle, and the plane is scaled so that Dx
+// units of x span kHalfWidth pixels beside the y axis and Dy units of y kHalfHeight pixels
+// above or below the x axis, 10 pixels short of the window's edges.
+constexpr int kAxisX = kWindowWidth / 2;   // the y axis: screen x 600
+constexpr int kAxisY = kWindowHeight / 2;  // the x axis: screen y 300
+constexpr int kHalfWidth = kAxisX - 10;
+constexpr int kHalfHeight = kAxisY - 10;
+// A tick is a stroke this long across its axis.
+constexpr int kTickLength = 8;
+// The title box "GRAPH PLOTTER !", top left, its text in the middle.
+constexpr int kTitleX = 80;
+constexpr int kTitleY = 20;
+// The circles on the maximum and the minimum of the curve.
+constexpr int kMarkerRadius = 6;
 
 enum class XLayout { across, right, left };
 enum class YLayout { across, upper, lower };
 
-// The mapping of the plane onto the 1200 x 600 window: the x axis at screen y 300, the y
-// axis at screen x 600; Dx units span 590 pixels, Dy units 290.
+// The mapping of the plane onto the window, by the layout's spans Dx and Dy.
 struct PlotScale {
     XLayout xlayout = XLayout::across;
     YLayout ylayout = YLayout::across;
@@ -42,9 +59,12 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xlo, dou
                  double yhi);
 
 // The legend, bottom left: a row for the maximum and one for the minimum, each reading
-// "GLOBAL MAX" or "GLOBAL MIN", the abscissa, a comma and the ordinate, beside a dot.
+// "GLOBAL MAX" or "GLOBAL MIN", the abscissa, a comma and the ordinate, beside a dot (blue
+// for the maximum, green for the minimum, as the markers).
 constexpr int kLegendMaxRow = 570;
 constexpr int kLegendMinRow = 590;
+constexpr int kLegendDotX = 7;
+constexpr int kLegendDotRadius = 5;
 // Centre x of the texts of a row, left to right, where nothing needs moving.
 constexpr std::array<int, 4> kLegendColumns{60, 180, 210, 250};
 
@@ -60,3 +80,13 @@ enum class CoveredSegments { skipped, drawn };
 // The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause. Returns how
 // many curve segments were drawn.
 long long drawPlot(const PlotSamples& p, CoveredSegments covered = CoveredSegments::skipped);
+
+// The pieces of the drawing phase that the plot benchmark also runs, so that it measures the
+// plot as drawn:
+// - the fixed layout for the extremes of p, made in its order (the axes and the legend's dots
+//   imprinted as they are made), standing while `during` runs and removed after it in the
+//   reverse order;
+void withFixedLayout(const PlotSamples& p, const std::function<void()>& during);
+// - one curve segment between two screen points: a Line made, coloured red, imprinted and
+//   destroyed, four repaints.
+void imprintCurveSegment(double x1, double y1, double x2, double y2, Color red);

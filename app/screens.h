@@ -3,10 +3,7 @@
 #pragma once
 
 #include "widgets.h"
-
-// The "PLOT GRAPH" window, in pixels; every screen is laid out for it.
-inline constexpr int kWindowWidth = 1200;
-inline constexpr int kWindowHeight = 600;
+#include "window_size.h"
 
 // Main screen.
 inline constexpr ButtonGeometry kMenuButton{600, 200, 300, 60};

@@ -9,21 +9,15 @@
 #include <time.h>
 
 #include <cmath>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <utility>
 
 #include "canvas.h"
-#include "circle.h"
 #include "console.h"
-#include "evaluator.h"
+#include "console_redirect.h"
 #include "headless.h"
-#include "line.h"
+#include "plot_layout.h"
 #include "plotter.h"
-#include "rectangle.h"
 #include "screen_constants.h"
-#include "text.h"
 #include "tools.h"
 #include "widgets.h"
 
@@ -42,19 +36,17 @@ double threadSeconds() {
 
 // Segment k of sin(x) over [-10, 10] in screen pixels, as the plotter scales it; it wraps
 // after 2,000 segments so that a long run keeps drawing new places.
-void segmentStep(int k, Color red) {
+void segmentStep(const PlotScale& s, int k, Color red) {
     const int i = k % 2000;
-    auto sx = [](int j) { return 600 + 590 * (-10 + 0.01 * j) / 20; };
-    auto sy = [](int j) { return 300 - 290 * std::sin(-10 + 0.01 * j) / 2; };
-    Line curve1(sx(i), sy(i), sx(i + 1), sy(i + 1));
-    curve1.setColor(red, true);
-    curve1.imprint(true);
+    const double x0 = -10 + 0.01 * i, x1 = -10 + 0.01 * (i + 1);
+    imprintCurveSegment(s.screenX(x0), s.screenY(std::sin(x0)), s.screenX(x1),
+                        s.screenY(std::sin(x1)), red);
 }
 
-double secondsPerStep(bool reference, int& k, int count, Color red) {
+double secondsPerStep(const PlotScale& s, bool reference, int& k, int count, Color red) {
     canvas::setReferenceRepaint(reference);
     const double start = threadSeconds();
-    for (int n = 0; n < count; ++n) segmentStep(k++, red);
+    for (int n = 0; n < count; ++n) segmentStep(s, k++, red);
     return (threadSeconds() - start) / count;
 }
 
@@ -66,39 +58,24 @@ void BM_PlotSegmentStep(benchmark::State& state) {
     headless::setScriptedPresses({kOk});
     {
         ConsolePromptBox prompt;
-        Line Xaxis(0, 300, 1200, 300);
-        Xaxis.imprint(true);
-        Line Yaxis(600, 0, 600, 600);
-        Yaxis.imprint(true);
-        Rectangle gp(80, 20, 150, 30);
-        Text t6(80, 20, "GRAPH PLOTTER !");
-        Text t7(1150, 310, "X-AXIS");
-        Text t8(560, 40, "Y-AXIS");
-        Circle legmax(7, 570, 5);
-        legmax.setColor(COLOR("blue"), true);
-        legmax.imprint(true);
-        Text co1(210, 570, ",");
-        Text co2(210, 590, ",");
-        Text tmax(60, 570, "GLOBAL MAX");
-        Text gxmax(180, 570, 7.85);
-        Text gxmin(180, 590, -7.85);
-        Text gymax(250, 570, 1.0);
-        Text gymin(250, 590, -1.0);
-        Circle legmin(7, 590, 5);
-        legmin.setColor(COLOR("green"), true);
-        legmin.imprint(true);
-        Text tmin(60, 590, "GLOBAL MIN");
-
-        const Color red = COLOR("red");
-        int k = 0;
-        const double reference = secondsPerStep(true, k, 20, red);
-        secondsPerStep(false, k, 20, red);  // the fast path settles after the switch
-        canvas::setReferenceRepaint(false);
-        for (auto _ : state) segmentStep(k++, red);
-        const double fast = secondsPerStep(false, k, 400, red);
-        state.counters["reference_over_fast"] = reference / fast;
-        state.counters["repaints"] = benchmark::Counter(
-            4.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        PlotSamples sine;  // the extremes of sin(x) over [-10, 10], for the legend
+        sine.xmax = 7.85;
+        sine.xmin = -7.85;
+        sine.ymax = 1;
+        sine.ymin = -1;
+        withFixedLayout(sine, [&] {
+            const PlotScale s = choosePlotScale(-10, 10, sine.ymin, sine.ymax);
+            const Color red = COLOR("red");
+            int k = 0;
+            const double reference = secondsPerStep(s, true, k, 20, red);
+            secondsPerStep(s, false, k, 20, red);  // the fast path settles after the switch
+            canvas::setReferenceRepaint(false);
+            for (auto _ : state) segmentStep(s, k++, red);
+            const double fast = secondsPerStep(s, false, k, 400, red);
+            state.counters["reference_over_fast"] = reference / fast;
+            state.counters["repaints"] = benchmark::Counter(
+                4.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        });
     }
     canvas::closeCanvas();
     headless::reset();
@@ -113,15 +90,10 @@ void plotOnce(const std::string& text, int a, int b, bool derivative, bool refer
     canvas::initCanvas("PLOT GRAPH", kW, kH);
     resetConsoleInput();
     headless::setScriptedPresses({kOk});
-    std::istringstream in(text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
-    std::ostringstream out;
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::cin.clear();
-    Graphplotter(derivative ? PlotMode::derivative : PlotMode::function);
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    std::cin.clear();
+    {
+        ConsoleRedirect console(text + "\n" + std::to_string(a) + "\n" + std::to_string(b) + "\n");
+        Graphplotter(derivative ? PlotMode::derivative : PlotMode::function);
+    }
     canvas::closeCanvas();
     headless::reset();
     canvas::setReferenceRepaint(false);
@@ -134,17 +106,13 @@ double integralSeconds() {
     canvas::initCanvas("PLOT GRAPH", kW, kH);
     resetConsoleInput();
     headless::setScriptedPresses({kOk});
-    std::istringstream in("sin(x)\n0\n1\n");
-    std::ostringstream out;
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::cin.clear();
-    const double start = threadSeconds();
-    integrator();
-    const double seconds = threadSeconds() - start;
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    std::cin.clear();
+    double seconds = 0;
+    {
+        ConsoleRedirect console("sin(x)\n0\n1\n");
+        const double start = threadSeconds();
+        integrator();
+        seconds = threadSeconds() - start;
+    }
     canvas::closeCanvas();
     headless::reset();
     return seconds;

@@ -68,14 +68,18 @@ void takeOverModeAndOwner(int fd, const std::string& old) {
 
 std::string reason(int error) { return std::strerror(error); }
 
+// Paths are UTF-8 text (on Windows the programs run with the UTF-8 code page), which
+// std::filesystem does not assume of a plain string there.
+fs::path utf8Path(const std::string& text) { return fs::u8path(text); }
+
 // Where path leads once its symbolic links are followed, as the system follows them.
 bool followLinks(const std::string& path, std::string& target, std::string& why) {
     constexpr int kMaxLinks = 40;
-    fs::path p = path;
+    fs::path p = utf8Path(path);
     for (int k = 0; k <= kMaxLinks; ++k) {
         std::error_code ec;
         if (!fs::is_symlink(p, ec)) {
-            target = p.string();
+            target = p.u8string();
             return true;
         }
         const fs::path to = fs::read_symlink(p, ec);
@@ -92,16 +96,16 @@ bool followLinks(const std::string& path, std::string& target, std::string& why)
 // A new file beside target, under a name of its own; -1 (and why) when none can be made.
 int makeTemporary(const std::string& target, std::string& temp, std::string& why) {
     static std::atomic<unsigned> counter{0};
-    const fs::path t = target;
+    const fs::path t = utf8Path(target);
     // Room for the suffix within a file name's usual limit of 255 bytes.
-    const std::string name = "." + t.filename().string().substr(0, 200);
+    const std::string name = "." + t.filename().u8string().substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto ticks = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%06llx",
                       (ticks ^ (++counter * 0x9E3779B9ull)) & 0xFFFFFF);
-        temp = (t.parent_path() / (name + suffix)).string();
+        temp = (t.parent_path() / utf8Path(name + suffix)).u8string();
         const int fd = openNew(temp);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
@@ -134,7 +138,7 @@ std::string OutputFile::prepare() {
     std::string why;
     if (!followLinks(path_, target_, why)) return why;
     std::error_code ec;
-    const fs::file_status status = fs::status(target_, ec);
+    const fs::file_status status = fs::status(utf8Path(target_), ec);
     switch (status.type()) {
         case fs::file_type::regular:
             if (!writableFile(target_)) return reason(EACCES);  // read-only: not ours to replace
@@ -144,7 +148,7 @@ std::string OutputFile::prepare() {
             const int fd = makeTemporary(target_, temp, why);
             if (fd < 0) return why;
             closeFile(fd);
-            fs::remove(temp, ec);
+            fs::remove(utf8Path(temp), ec);
             break;
         }
         case fs::file_type::directory: return reason(EISDIR);
@@ -175,9 +179,9 @@ std::string OutputFile::write(const std::vector<uint8_t>& bytes) {
     if (why.empty() && !flushToDisk(fd)) why = reason(errno);
     if (closeFile(fd) != 0 && why.empty()) why = reason(errno);
     std::error_code ec;
-    if (why.empty()) fs::rename(temp, target_, ec);
+    if (why.empty()) fs::rename(utf8Path(temp), utf8Path(target_), ec);
     if (ec) why = ec.message();
-    if (!why.empty()) fs::remove(temp, ec);
+    if (!why.empty()) fs::remove(utf8Path(temp), ec);
     return why;
 }
 

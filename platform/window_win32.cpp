@@ -196,10 +196,12 @@ void presentNow(HWND hwnd, Window& w) {
 }
 
 // The close box ends the program at once: the main thread may be blocked in a console read,
-// so nothing waits for it.
+// so nothing waits for it. Nothing of the process's teardown runs either (ExitProcess would
+// run the runtime's detach callbacks while the drawing thread may still be drawing).
 [[noreturn]] void endProgram() {
-    std::fflush(stdout);
-    _exit(exit_status::kExit);
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), exit_status::kExit);
+    std::abort();  // not reached
 }
 
 LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Window& w) {

@@ -143,7 +143,8 @@ Options parseOptions(int argc, char** argv) {
 std::string framePath(const std::string& dir, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "%04d.png", number);
-    return (std::filesystem::path(dir) / name).string();
+    // UTF-8 text, which std::filesystem does not assume of a plain string on Windows.
+    return (std::filesystem::u8path(dir) / name).u8string();
 }
 
 // The pictures asked for are tried before the dialogue starts, so that a wrong path costs
@@ -154,8 +155,9 @@ public:
     explicit Pictures(const Options& o) : framesDir_(o.framesDir) {
         if (!framesDir_.empty()) {
             std::error_code ec;
-            std::filesystem::create_directories(framesDir_, ec);
-            if (!std::filesystem::is_directory(framesDir_, ec))
+            const std::filesystem::path dir = std::filesystem::u8path(framesDir_);
+            std::filesystem::create_directories(dir, ec);
+            if (!std::filesystem::is_directory(dir, ec))
                 throw ImageNotWritten{framesDir_, ec ? ec.message() : "not a directory"};
             prepare(nextFrame_.emplace(framePath(framesDir_, 1)), framePath(framesDir_, 1));
         }
@@ -224,6 +226,7 @@ int run(const Options& o, Pictures& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    occupyClosedStandardDescriptors();
     Options options;
     try {
         options = parseOptions(argc, argv);

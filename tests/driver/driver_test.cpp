@@ -1,15 +1,9 @@
 // plotgraph-headless as a user's script runs it: presses on the command line, the console on
 // stdin/stdout, the exit status, and the images it writes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "process.h"
 
 namespace fs = std::filesystem;
 
@@ -31,9 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Generous: a run takes well under a second, the widest plots some seconds; the timeout only
-// keeps a fault from hanging.
-constexpr int kTimeoutSeconds = 120;
 // 10,000 menu round trips: about 10 s in an optimised build, minutes under the sanitizers.
 constexpr int kLongRunTimeoutSeconds = 800;
 
@@ -47,12 +40,8 @@ const char* const kOk = "600,320";
 const char* const kExit = "600,400";
 const char* const kBack = "1130,560";
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-    long peakKb = 0;  // peak resident memory, for runs made with runDirect
-};
+using process::Result;
+using Args = std::vector<std::string>;
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -61,10 +50,16 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+// Arguments one after another.
+Args operator+(Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string shown(const Args& args) {
+    std::string line;
+    for (const std::string& a : args) line += (line.empty() ? "" : " ") + (a.empty() ? "''" : a);
+    return line;
 }
 
 // Width and height from a PNG file's header, or 0 x 0 when it is no PNG.
@@ -78,22 +73,6 @@ std::pair<uint32_t, uint32_t> pngSize(const fs::path& p) {
     return {be32(16), be32(20)};
 }
 
-// Writes data into fd; stops quietly when the reader has gone.
-void writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-void writeRepeated(int fd, char c, size_t count) {
-    const std::string block(1 << 20, c);
-    for (; count >= block.size(); count -= block.size()) writeAll(fd, block);
-    writeAll(fd, block.substr(0, count));
-}
-
 class Driver : public ::testing::Test {
 protected:
     fs::path dir;
@@ -105,78 +84,26 @@ protected:
         fs::create_directories(dir);
     }
 
-    // Runs the driver with the arguments (already quoted for the shell) and the console input,
-    // after the shell commands in prefix (such as a ulimit).
-    Result run(const std::string& args, const std::string& input, const std::string& prefix = "",
-               int timeoutSeconds = kTimeoutSeconds) {
-        return runProgram(HEADLESS_BIN, args, input, prefix, timeoutSeconds);
+    Result run(const Args& args, const std::string& input, process::Options options = {}) {
+        return runProgram(HEADLESS_BIN, args, input, options);
     }
 
-    Result runProgram(const std::string& program, const std::string& args, const std::string& input,
-                      const std::string& prefix = "", int timeoutSeconds = kTimeoutSeconds) {
-        std::ofstream(dir / "stdin") << input;
-        const std::string cmd =
-            prefix + "timeout " + std::to_string(timeoutSeconds) + " " + shellQuoted(program) +
-            " " + args + " <" + shellQuoted((dir / "stdin").string()) + " >" +
-            shellQuoted((dir / "stdout").string()) + " 2>" + shellQuoted((dir / "stderr").string());
-        const int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "stdout");
-        r.err = slurp(dir / "stderr");
-        return r;
+    Result runProgram(const std::string& program, const Args& args, const std::string& input,
+                      process::Options options = {}) {
+        return process::run(program, args, input, dir.string(), options);
     }
 
-    // Runs the driver without a shell, so that its own peak memory can be read: the console
-    // input is written into a pipe by feed, standard output goes to outFd (a file in dir when
-    // -1), and the address space is limited to limitMb when it is not 0. A run ended by a
-    // signal has status 128 + the signal.
-    Result runDirect(const std::vector<std::string>& args, const std::function<void(int)>& feed,
-                     int outFd = -1, long limitMb = 0) {
-        int input[2];
-        if (pipe(input) != 0) ADD_FAILURE() << "no pipe";
-        const std::string outPath = (dir / "stdout").string(), errPath = (dir / "stderr").string();
-        std::vector<char*> argv{const_cast<char*>(HEADLESS_BIN)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out =
-                outFd >= 0 ? outFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(input[0], 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            close(input[1]);
-            if (limitMb > 0) {
-                const rlimit limit{rlim_t(limitMb) << 20, rlim_t(limitMb) << 20};
-                setrlimit(RLIMIT_AS, &limit);
-            }
-            execv(HEADLESS_BIN, argv.data());
-            _exit(127);
-        }
-        close(input[0]);
-        // The driver may stop reading early; its end of the pipe closing is no failure here.
-        const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
-        feed(input[1]);
-        close(input[1]);
-        std::signal(SIGPIPE, oldPipe);
-        int raw = 0;
-        rusage usage{};
-        Result r;
-        if (wait4(pid, &raw, 0, &usage) == pid) {
-            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            r.peakKb = usage.ru_maxrss;
-        }
-        if (outFd < 0) r.out = slurp(outPath);
-        r.err = slurp(errPath);
-        return r;
+    // The driver with its console input written into a pipe by feed, so that its own peak
+    // memory can be read.
+    Result runDirect(const Args& args, const std::function<void(process::InputPipe&)>& feed,
+                     process::Options options = {}) {
+        return process::runFed(HEADLESS_BIN, args, feed, dir.string(), options);
     }
 
-    static std::string clicks(std::initializer_list<const char*> presses) {
+    static Args clicks(std::initializer_list<const char*> presses) {
         std::string list;
         for (const char* p : presses) list += (list.empty() ? "" : " ") + std::string(p);
-        return "--clicks " + shellQuoted(list);
+        return {"--clicks", list};
     }
 
     size_t frameCount(const fs::path& frames) const {
@@ -192,10 +119,9 @@ const std::string kIntegratorDialogue =
 
 TEST_F(Driver, IntegralThenExit) {
     const fs::path frames = dir / "nested" / "frames";
-    Result r =
-        run(clicks({kMenu, kIntegrator, kOk, kExit}) + " --frames " + shellQuoted(frames.string()) +
-                " --final " + shellQuoted((dir / "end.png").string()),
-            "x^2\n0\n1\n");
+    Result r = run(clicks({kMenu, kIntegrator, kOk, kExit}) +
+                       Args{"--frames", frames.string(), "--final", (dir / "end.png").string()},
+                   "x^2\n0\n1\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kIntegratorDialogue +
                          "Integral of the given function is :0.333334\n\n"
@@ -210,7 +136,7 @@ TEST_F(Driver, OneFramePerPauseAndVirtualTime) {
     // box (3 s): three frames, at once.
     const fs::path frames = dir / "frames";
     Result r = run(clicks({kMenu, kIntegrator, kOk, kMenu, kPlotter, kPlotFunction, kOk, kExit}) +
-                       " --frames " + shellQuoted(frames.string()),
+                       Args{"--frames", frames.string()},
                    "log(x)\n-1\n1\nx\n0\n1\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind(kIntegratorDialogue +
@@ -230,7 +156,7 @@ TEST_F(Driver, PressesFromAFile) {
     std::ofstream(dir / "presses") << kMenu << "\n"
                                    << kIntegrator << "  " << kOk << "\n\n"
                                    << kExit;
-    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n");
+    Result r = run({"--clicks-file", (dir / "presses").string()}, "x^2\n0\n1\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kIntegratorDialogue +
                          "Integral of the given function is :0.333334\n\n"
@@ -249,8 +175,10 @@ TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
     for (int k = 0; k < 10000; ++k) presses << kPlotter << " " << kBack << "\n";
     presses << kIntegrator << " " << kOk << " " << kExit << "\n";
     presses.close();
-    Result r = run("--clicks-file " + shellQuoted((dir / "presses").string()), "x^2\n0\n1\n",
-                   "ulimit -s 1024 && ", kLongRunTimeoutSeconds);
+    process::Options options;
+    options.stackKb = 1024;  // on Windows the stack the program was linked with (2 MB)
+    options.timeoutSeconds = kLongRunTimeoutSeconds;
+    Result r = run({"--clicks-file", (dir / "presses").string()}, "x^2\n0\n1\n", options);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kIntegratorDialogue +
                          "Integral of the given function is :0.333334\n\n"
@@ -259,17 +187,15 @@ TEST_F(Driver, TenThousandMenuRoundTripsInAOneMegabyteStack) {
 
 TEST_F(Driver, PressesRunningOutEndWithStatusThree) {
     Result r =
-        run(clicks({kMenu, kIntegrator}) + " --final " + shellQuoted((dir / "end.png").string()),
-            "x\n");
+        run(clicks({kMenu, kIntegrator}) + Args{"--final", (dir / "end.png").string()}, "x\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");  // still waiting for OK
     EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(1200u, 600u));
 }
 
 TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
-    Result r = run(
-        clicks({kMenu, kIntegrator, kOk}) + " --final " + shellQuoted((dir / "end.png").string()),
-        "x\n0\n");
+    Result r = run(clicks({kMenu, kIntegrator, kOk}) + Args{"--final", (dir / "end.png").string()},
+                   "x\n0\n");
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, kIntegratorDialogue);
     EXPECT_NE(r.err, "");
@@ -278,20 +204,20 @@ TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
 
 TEST_F(Driver, BadUsageIsReportedInOneLineWithStatusTwo) {
     std::ofstream(dir / "bad-presses") << "600,200\n600;100\n";
-    const std::string cases[] = {
-        "--clicks-file " + shellQuoted((dir / "missing").string()),
-        "--clicks-file " + shellQuoted(dir.string()),
-        "--clicks-file " + shellQuoted((dir / "bad-presses").string()),
-        "--bogus",
-        "--clicks",
-        "--clicks " + shellQuoted("600;200"),
-        "--clicks " + shellQuoted("600,200 70000,1"),
-        "--clicks " + shellQuoted("-1,5"),
-        "--final ''",
-        "--frames",
+    const Args cases[] = {
+        {"--clicks-file", (dir / "missing").string()},
+        {"--clicks-file", dir.string()},
+        {"--clicks-file", (dir / "bad-presses").string()},
+        {"--bogus"},
+        {"--clicks"},
+        {"--clicks", "600;200"},
+        {"--clicks", "600,200 70000,1"},
+        {"--clicks", "-1,5"},
+        {"--final", ""},
+        {"--frames"},
     };
-    for (const std::string& args : cases) {
-        SCOPED_TRACE(args);
+    for (const Args& args : cases) {
+        SCOPED_TRACE(shown(args));
         Result r = run(args, "");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
@@ -317,9 +243,8 @@ TEST_F(Driver, PicturesThatCannotBeWrittenAreFoundBeforeTheDialogue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option + " " + c.path);
-        Result r = run(
-            clicks({kMenu, kIntegrator, kOk, kExit}) + " " + c.option + " " + shellQuoted(c.path),
-            "x\n0\n1\n");
+        Result r =
+            run(clicks({kMenu, kIntegrator, kOk, kExit}) + Args{c.option, c.path}, "x\n0\n1\n");
         EXPECT_EQ(r.status, 5);
         EXPECT_EQ(r.out, "");  // no dialogue started
         EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
@@ -333,7 +258,7 @@ TEST_F(Driver, AFrameThatCannotBeWrittenEndsTheRun) {
     const fs::path frames = dir / "frames";
     fs::create_directories(frames / "0002.png");
     Result r = run(clicks({kMenu, kIntegrator, kOk, kMenu, kPlotter, kPlotFunction, kOk, kExit}) +
-                       " --frames " + shellQuoted(frames.string()),
+                       Args{"--frames", frames.string()},
                    "log(x)\n-1\n1\nx\n0\n1\n");
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(pngSize(frames / "0001.png"), std::make_pair(1200u, 600u));
@@ -353,15 +278,15 @@ TEST_F(Driver, AHugeLineIsReadInFixedMemory) {
     // one, against the same dialogue with lines of 300 characters: the same transcript, and
     // the peak memory only a little higher.
     const size_t huge = size_t(100) << 20;
-    const std::vector<std::string> args{"--clicks", "600,200 600,500 600,320 600,400"};
-    Result shortLines = runDirect(args, [](int fd) {
-        writeAll(fd, std::string(300, 'x') + "\nx\n" + std::string(300, ' ') + "1\n2\n");
+    const Args args{"--clicks", "600,200 600,500 600,320 600,400"};
+    Result shortLines = runDirect(args, [](process::InputPipe& in) {
+        in.write(std::string(300, 'x') + "\nx\n" + std::string(300, ' ') + "1\n2\n");
     });
-    Result hugeLines = runDirect(args, [huge](int fd) {
-        writeRepeated(fd, 'x', huge);
-        writeAll(fd, "\nx\n");
-        writeRepeated(fd, ' ', huge);
-        writeAll(fd, "1\n2\n");
+    Result hugeLines = runDirect(args, [huge](process::InputPipe& in) {
+        in.repeat('x', huge);
+        in.write("\nx\n");
+        in.repeat(' ', huge);
+        in.write("1\n2\n");
     });
     EXPECT_EQ(hugeLines.status, 0) << hugeLines.err;
     EXPECT_EQ(hugeLines.out,
@@ -372,6 +297,8 @@ TEST_F(Driver, AHugeLineIsReadInFixedMemory) {
                   "Enter the value of x at which value is to be found out:\n" +
                   "Value of function at point : 2  is:  2\n\n" + kThanks);
     EXPECT_EQ(hugeLines.out, shortLines.out);
+    if (shortLines.peakKb < 0) GTEST_SKIP() << "no peak memory can be read here (Wine)";
+    EXPECT_GT(shortLines.peakKb, 0) << "no peak memory measured";
     EXPECT_LT(hugeLines.peakKb - shortLines.peakKb, 32 * 1024)
         << "peak " << hugeLines.peakKb << " KB against " << shortLines.peakKb << " KB";
 }
@@ -379,38 +306,68 @@ TEST_F(Driver, AHugeLineIsReadInFixedMemory) {
 TEST_F(Driver, AHugeLineUnderAMemoryLimitIsNoEndOfInput) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "a Windows program's address space cannot be limited for one run";
 #endif
     // A 256 MB line with 128 MB of address space: refused as too long, and the dialogue goes
     // on, rather than a failed allocation taken for the end of the input (status 4).
+    process::Options options;
+    options.addressSpaceMb = 128;
     Result r = runDirect(
         {"--clicks", "600,200 600,500 600,320 600,400"},
-        [](int fd) {
-            writeRepeated(fd, 'x', size_t(256) << 20);
-            writeAll(fd, "\nx\n2\n");
+        [](process::InputPipe& in) {
+            in.repeat('x', size_t(256) << 20);
+            in.write("\nx\n2\n");
         },
-        -1, 128);
+        options);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("THE FUNCTION IS TOO LONG"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Value of function at point : 2  is:  2"), std::string::npos) << r.out;
 }
 
+TEST_F(Driver, ConsoleLinesMayEndInCrLfAndHoldCtrlZ) {
+    // Lines as a Windows console or editor ends them; a Ctrl-Z inside a line is a control
+    // character like any other.
+    const Args calculator = clicks({kMenu, kCalculator, kOk, kExit});
+    Result r = run(calculator, "x\x1a+1\r\nx^2\r\n\r\n3\r\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kCalculatorStart.substr(0, kCalculatorStart.find("Enter")) +
+                         "THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :\n" +
+                         "Enter the value of x at which value is to be found out:\n" +
+                         "Value of function at point : 3  is:  9\n\n" + kThanks);
+#ifdef _WIN32
+    // There a Ctrl-Z that starts a line ends the input, as Ctrl-Z, Enter in a console.
+    Result ended = run(calculator, "x^2\r\n\x1a\r\n3\r\n");
+    EXPECT_EQ(ended.status, 4);
+    EXPECT_EQ(ended.out, kCalculatorStart);
+#endif
+}
+
+TEST_F(Driver, PicturePathsMayHoldAnyCharacter) {
+    // Outside every single-byte code page: on Windows only a UTF-8 code page carries them.
+    const fs::path frames = dir / fs::u8path("frames-\u03c0-\u00e9");
+    const fs::path final = dir / fs::u8path("end-\u03c0.png");
+    Result r = run(clicks({kMenu, kIntegrator, kOk, kExit}) +
+                       Args{"--frames", frames.u8string(), "--final", final.u8string()},
+                   "log(x)\n-1\n1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pngSize(frames / "0001.png"), std::make_pair(1200u, 600u));  // the error box
+    EXPECT_EQ(pngSize(final), std::make_pair(1200u, 600u));
+}
+
 TEST_F(Driver, AnswersThatCannotBeWrittenEndWithStatusSix) {
-    // Standard output on a full device, and on a pipe whose reader has gone.
-    int closedPipe[2];
-    ASSERT_EQ(pipe(closedPipe), 0);
-    close(closedPipe[0]);
-    const int full = open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0);
-    const std::vector<std::string> args{"--clicks", "600,200 600,500 600,320 600,400"};
-    for (int out : {full, closedPipe[1]}) {
-        SCOPED_TRACE(out == full ? "/dev/full" : "closed pipe");
+    // Standard output where every write fails (a full device; on Windows a file open only for
+    // reading), and on a pipe whose reader has gone.
+    const Args args{"--clicks", "600,200 600,500 600,320 600,400"};
+    for (process::Output out : {process::Output::unwritable, process::Output::closedPipe}) {
+        SCOPED_TRACE(out == process::Output::unwritable ? "unwritable" : "closed pipe");
+        process::Options options;
+        options.output = out;
         Result r = runDirect(
-            args, [](int fd) { writeAll(fd, "x\n2\n"); }, out);
+            args, [](process::InputPipe& in) { in.write("x\n2\n"); }, options);
         EXPECT_EQ(r.status, 6);
         EXPECT_NE(r.err.find("cannot write the console output"), std::string::npos) << r.err;
     }
-    close(full);
-    close(closedPipe[1]);
 }
 
 // ---- --help, --version, and the man pages and the README saying the same ----
@@ -462,17 +419,17 @@ std::set<int> statusesIn(const std::string& text, const std::string& from, const
 TEST_F(Driver, HelpVersionAndUnknownOptionsOfBothPrograms) {
     for (const Program& p : programs()) {
         SCOPED_TRACE(p.name);
-        Result help = runProgram(p.path, "--help", "");
+        Result help = runProgram(p.path, {"--help"}, "");
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
         for (const char* part : {"Usage:", "59 characters", "INVALID SYNTAX",
                                  "Options:", "--version", "Exit status:"}) {
             EXPECT_NE(help.out.find(part), std::string::npos) << part;
         }
-        Result version = runProgram(p.path, "--version", "");
+        Result version = runProgram(p.path, {"--version"}, "");
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, p.name + " " + PLOTGRAPH_VERSION + "\n");
-        Result unknown = runProgram(p.path, "--bogus", "x\n");
+        Result unknown = runProgram(p.path, {"--bogus"}, "x\n");
         EXPECT_EQ(unknown.status, 2);
         EXPECT_EQ(unknown.out, "");
         EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
@@ -490,29 +447,33 @@ TEST_F(Driver, PlotgraphRefusesAWindowScaleItCannotUse) {
                "\" is not a number from 0.5 to 8 (--scale, PLOTGRAPH_SCALE)\n";
     };
     // The environment's scale is good; the option's, which wins, is not.
-    const std::pair<std::string, std::string> cases[] = {
-        {"--scale", noValue},
-        {"--scale=", noValue},
-        {"--scale ''", noValue},
-        {"--scale abc", notANumber("abc")},
-        {"--scale=0.25", notANumber("0.25")},
-        {"--scale 1.5x", notANumber("1.5x")},
+    const std::pair<Args, std::string> cases[] = {
+        {{"--scale"}, noValue},
+        {{"--scale="}, noValue},
+        {{"--scale", ""}, noValue},
+        {{"--scale", "abc"}, notANumber("abc")},
+        {{"--scale=0.25"}, notANumber("0.25")},
+        {{"--scale", "1.5x"}, notANumber("1.5x")},
         // Only digits with at most one dot between digits: no sign, exponent or bare dot.
-        {"--scale=-2", notANumber("-2")},
-        {"--scale 1e1", notANumber("1e1")},
-        {"--scale 1.", notANumber("1.")},
-        {"--scale .5", notANumber(".5")},
-        {"--scale 1.2.3", notANumber("1.2.3")},
-        {"--scale 2 --scale 10", notANumber("10")},
+        {{"--scale=-2"}, notANumber("-2")},
+        {{"--scale", "1e1"}, notANumber("1e1")},
+        {{"--scale", "1."}, notANumber("1.")},
+        {{"--scale", ".5"}, notANumber(".5")},
+        {{"--scale", "1.2.3"}, notANumber("1.2.3")},
+        {{"--scale", "2", "--scale", "10"}, notANumber("10")},
     };
+    process::Options goodScale;
+    goodScale.environment = {{"PLOTGRAPH_SCALE", "2"}};
     for (const auto& [args, message] : cases) {
-        SCOPED_TRACE(args);
-        Result r = runProgram(PLOTGRAPH_BIN, args, "x\n", "PLOTGRAPH_SCALE=2 ");
+        SCOPED_TRACE(shown(args));
+        Result r = runProgram(PLOTGRAPH_BIN, args, "x\n", goodScale);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, message);
     }
-    Result fromEnvironment = runProgram(PLOTGRAPH_BIN, "", "x\n", "PLOTGRAPH_SCALE=nine ");
+    process::Options badScale;
+    badScale.environment = {{"PLOTGRAPH_SCALE", "nine"}};
+    Result fromEnvironment = runProgram(PLOTGRAPH_BIN, {}, "x\n", badScale);
     EXPECT_EQ(fromEnvironment.status, 2);
     EXPECT_EQ(fromEnvironment.err, notANumber("nine"));
 }
@@ -526,16 +487,17 @@ TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
     for (const char* mode : {kPlotFunction, kPlotDerivative}) {
         SCOPED_TRACE(mode);
         const std::string presses = std::string(kMenu) + " " + kPlotter + " " + mode + " " + kOk;
-        Result r =
-            runDirect({"--clicks", presses}, [](int fd) { writeAll(fd, "sin(x)\n0\n100000\n"); });
+        Result r = runDirect({"--clicks", presses},
+                             [](process::InputPipe& in) { in.write("sin(x)\n0\n100000\n"); });
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_NE(r.out.find("YOUR GRAPH IS BEIING PLOTTED"), std::string::npos) << r.out;
+        EXPECT_GT(r.peakKb, 0) << "no peak memory measured";
         EXPECT_LT(r.peakKb, 64 * 1024);
     }
 }
 
 TEST_F(Driver, HelpDescribesTheOptions) {
-    Result r = run("--help", "");
+    Result r = run({"--help"}, "");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--clicks", "--clicks-file", "--frames", "--final"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
@@ -550,7 +512,7 @@ TEST_F(Driver, ManPagesAndReadmeListWhatHelpLists) {
     std::set<int> allStatuses;
     for (const Program& p : programs()) {
         SCOPED_TRACE(p.name);
-        const std::string help = runProgram(p.path, "--help", "").out;
+        const std::string help = runProgram(p.path, {"--help"}, "").out;
         const std::string man = slurp(fs::path(PLOTGRAPH_SOURCE_DIR) / "docs" / (p.name + ".1"));
         ASSERT_NE(man, "");
         EXPECT_EQ(optionsIn(man), optionsIn(help));
@@ -559,7 +521,9 @@ TEST_F(Driver, ManPagesAndReadmeListWhatHelpLists) {
         EXPECT_EQ(statusesIn(man, ".SH EXIT STATUS", ".SH", manStatus), statuses);
         allStatuses.insert(statuses.begin(), statuses.end());
     }
+#ifdef PLOTGRAPH_BIN  // the table lists the statuses of both programs
     EXPECT_EQ(statusesIn(readme, "## Exit statuses", "## ", readmeStatus), allStatuses);
+#endif
 }
 
 }  // namespace

@@ -67,19 +67,24 @@ protected:
                st.st_rdev == makedev(major, minor);
     }
 
-    // The program under sh, after the shell commands in prefix; standard output goes to
-    // stdoutPath (a file in dir by default).
-    Result run(const std::string& args, const std::string& input, const std::string& prefix = "",
-               fs::path stdoutPath = {}) {
-        if (stdoutPath.empty()) stdoutPath = dir / "stdout";
+    struct Shell {
+        std::string before;  // shell commands run first (a ulimit)
+        std::string after;   // redirections after the usual ones (">&-" closes the output)
+        fs::path output;     // standard output, a file in dir by default
+    };
+
+    // The program under sh, with the console input from a file and standard error into one.
+    Result run(const std::string& args, const std::string& input, Shell shell = {}) {
+        const bool ownOutput = shell.output.empty();
+        if (ownOutput) shell.output = dir / "stdout";
         std::ofstream(dir / "stdin") << input;
-        const std::string command = prefix + "timeout 60 " + HEADLESS_BIN + " " + args + " <" +
-                                    quoted(dir / "stdin") + " >" + quoted(stdoutPath) + " 2>" +
-                                    quoted(dir / "stderr");
+        const std::string command = shell.before + "timeout 60 " + HEADLESS_BIN + " " + args +
+                                    " <" + quoted(dir / "stdin") + " >" + quoted(shell.output) +
+                                    " 2>" + quoted(dir / "stderr") + " " + shell.after;
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        if (stdoutPath == dir / "stdout") r.out = slurp(stdoutPath);
+        if (ownOutput) r.out = slurp(shell.output);
         r.err = slurp(dir / "stderr");
         return r;
     }
@@ -135,7 +140,7 @@ TEST_F(PictureFiles, AFailedWriteLeavesTheFileAsItWas) {
     fs::create_directories(frames);
     std::ofstream(frames / "0001.png") << "an earlier picture";
     const Result r = run(std::string(kPlotThenExit) + " --frames " + quoted(frames), kPlotInput,
-                         "trap '' XFSZ; ulimit -f 4; ");
+                         {"trap '' XFSZ; ulimit -f 4; ", "", {}});
     EXPECT_EQ(r.status, 5);
     EXPECT_NE(r.err.find((frames / "0001.png").string() + "\": File too large"), std::string::npos)
         << r.err;
@@ -187,11 +192,45 @@ TEST_F(PictureFiles, AFifoIsWrittenForItsReaderAndRefusedWithoutOne) {
 TEST_F(PictureFiles, AFailedConsoleKeepsItsStatusWhenThePictureFailsToo) {
     makeNode(dir / "full", 1, 7);
     const Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(dir / "full"),
-                         kIntegralInput, "", dir / "full");
+                         kIntegralInput, {"", "", dir / "full"});
     EXPECT_EQ(r.status, 6);
     EXPECT_NE(r.err.find("cannot write the console output"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("cannot write the image"), std::string::npos) << r.err;
     EXPECT_TRUE(isNode(dir / "full", 1, 7));
+}
+
+// A picture target held open from the start would land on a standard descriptor the program
+// was started without, and the dialogue would be read from it or written into it.
+TEST_F(PictureFiles, AClosedStandardDescriptorIsNotTakenByAPicture) {
+    makeNode(dir / "null", 1, 3);
+    const struct {
+        const char* closing;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"<&-", 4, "the console input ended"},
+        {">&-", 6, "cannot write the console output: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closing);
+        const Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(dir / "null"),
+                             kIntegralInput, {"", c.closing, {}});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+
+    // Without standard error, the message of the ended input must not go into the picture.
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const Result r =
+        run(std::string(kIntegralThenExit) + " --final " + quoted(fifo), "", {"", "2>&-", {}});
+    EXPECT_EQ(r.status, 4);
+    char start[8] = {};
+    EXPECT_EQ(read(reader, start, sizeof start), 8);
+    close(reader);
+    EXPECT_EQ(std::string(start, 8), "\x89PNG\r\n\x1a\n");
 }
 
 }  // namespace

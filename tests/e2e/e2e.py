@@ -8,7 +8,7 @@ for them, and both the console transcript and screenshots checked.
 
 Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
 scaled, long-plot, and with the console on a terminal: display-gone, window-killed,
-fatal-signal.
+fatal-signal; started without standard input or output: closed-input, closed-output.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -31,6 +31,8 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import presses  # noqa: E402
 import xdisplay  # noqa: E402
 
 TITLE = "PLOT GRAPH"
@@ -53,12 +55,15 @@ STEADY_SECONDS = 2.0
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
 
-# Press positions (window coordinates; the window sits at the screen's top-left corner).
-MENU, EXIT = (600, 200), (600, 400)
-GRAPH_PLOTTER, INTEGRATOR, CALCULATOR = (600, 100), (600, 200), (600, 500)
-PLOT_A_FUNCTION = (600, 200)
-OK = (600, 320)
-GO_BACK = (1130, 560)
+# Press positions (window coordinates; the window sits at the screen's top-left corner), from
+# the build's list (PLOTGRAPH_PRESSES).
+BUTTONS = presses.load()
+MENU, EXIT = BUTTONS["MENU"], BUTTONS["EXIT"]
+GRAPH_PLOTTER, INTEGRATOR, CALCULATOR = (BUTTONS["GRAPH_PLOTTER"], BUTTONS["INTEGRATOR"],
+                                         BUTTONS["CALCULATOR"])
+PLOT_A_FUNCTION = BUTTONS["PLOT_FUNCTION"]
+OK = BUTTONS["OK"]
+GO_BACK = BUTTONS["BACK"]
 
 THANKS = "THANKYOU FOR USING OUR PROGRAM!\n\n"
 
@@ -922,6 +927,27 @@ def scenario_fatal_signal(s, _headless):
     ended_on_terminal(s, "SIGABRT", -signal.SIGABRT, None)
 
 
+def closed_console(s, status, message):
+    """plotgraph started without one of its standard descriptors: the window works, and the
+    console ends the program with its own status and message, instead of the display's
+    connection taking the descriptor's place."""
+    open_tool(s, INTEGRATOR)
+    got = s.wait_exit(EXIT_SECONDS)
+    expect(got == status, "the program %s, not with status %d%s"
+           % ("still runs" if got is None else "ended with status %s" % got, status,
+              s.stderr_note()))
+    expect(message in s.stderr_text(), "no %r on stderr%s" % (message, s.stderr_note()))
+    print("ok: status %d, %s" % (status, message))
+
+
+def scenario_closed_input(s, _headless):
+    closed_console(s, 4, "plotgraph: the console input ended")
+
+
+def scenario_closed_output(s, _headless):
+    closed_console(s, 6, "plotgraph: cannot write the console output")
+
+
 SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
@@ -934,18 +960,25 @@ SCENARIOS = {
     "display-gone": scenario_display_gone,
     "window-killed": scenario_window_killed,
     "fatal-signal": scenario_fatal_signal,
+    "closed-input": scenario_closed_input,
+    "closed-output": scenario_closed_output,
 }
 # Scenarios that need more than the defaults: the program's arguments, the screen's size and
 # the window's size.
 SETUPS = {"scaled": (["--scale", "2"], (2560, 1440), (2 * WIDTH, 2 * HEIGHT))}
 # Scenarios with the console on a terminal of the program's own.
 ON_TERMINAL = {"display-gone", "window-killed", "fatal-signal"}
+# Scenarios whose program starts with a standard descriptor closed (shell redirections).
+CLOSED = {"closed-input": "<&-", "closed-output": ">&-"}
 
 
 def run(args):
     program_args, screen, size = SETUPS.get(args.scenario, ((), (1280, 720), (WIDTH, HEIGHT)))
     with xdisplay.Xvfb(*screen) as x:
-        s = Session(x, args.program, args.keep, args.scenario, program_args,
+        program = args.program
+        if args.scenario in CLOSED:
+            program = ["sh", "-c", 'exec "$0" "$@" ' + CLOSED[args.scenario], program]
+        s = Session(x, program, args.keep, args.scenario, program_args,
                     terminal=args.scenario in ON_TERMINAL)
         try:
             s.window()

@@ -4,7 +4,7 @@ window appears at 1200 x 600, a press on MENU opens the tools screen (the window
 plotgraph-headless.exe's frame of it, pixel for pixel), the window resized shows the same
 picture scaled and takes its presses where they are shown, the console dialogue of a plot
 gives plotgraph-headless.exe's picture, and the close box ends the program with status 0. At
-192 dots per inch the window opens twice as large.
+192 dots per inch the window opens twice as large, and EXIT ends the program with status 0.
 
     wine_window.py --program PATH/plotgraph.exe --headless PATH/plotgraph-headless.exe
                    --prefix DIR [--keep DIR]
@@ -20,6 +20,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,17 +45,23 @@ class Wine:
         os.environ.update(self.env)  # for the programs the e2e support starts
 
     def start(self):
-        """Makes the prefix if it is missing, and starts its server for good: a server left
-        from an earlier run may serve a display that is gone."""
+        """Starts the prefix's server for good, after any server left from an earlier run
+        (which may serve a display that is gone), then makes the prefix if it is missing."""
         self.server("-k")
         start = time.monotonic()
-        made = not os.path.isdir(self.env["WINEPREFIX"])
-        result = subprocess.run(["wineboot", "--init"], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                timeout=PREFIX_SECONDS, check=False)
-        expect(result.returncode == 0, "wineboot failed: %s"
-               % result.stdout.decode(errors="replace"))
+        prefix = self.env["WINEPREFIX"]
+        made = not os.path.exists(os.path.join(prefix, "system.reg"))
+        os.makedirs(prefix, exist_ok=True)
         self.server("-p")
+        # Into a file: a pipe would stay open in every Wine process wineboot leaves running.
+        with tempfile.TemporaryFile() as log:
+            result = subprocess.run(["wineboot", "--init"], env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT, timeout=PREFIX_SECONDS,
+                                    check=False)
+            log.seek(0)
+            expect(result.returncode == 0, "wineboot failed: %s"
+                   % log.read().decode(errors="replace"))
         print("ok: Wine prefix %s in %.1f s" % ("made" if made else "ready",
                                                 time.monotonic() - start))
 
@@ -165,8 +172,12 @@ def case_dense_display(x, args, wine):
         e2e.same_picture(s, e2e.headless_final(["wine", args.headless], []),
                          "main screen at twice the size")
         print("ok: at 192 dpi the window opens at 2400 x 1200, the page's pixels doubled")
-        e2e.close_window(s, "with its close box", seconds=CLOSE_SECONDS)
+        # EXIT: main returns with the window open, and the window thread is parked at exit.
+        s.press(e2e.EXIT, e2e.main_screen, "main screen before EXIT")
+        status = s.wait_exit(CLOSE_SECONDS)
+        expect(status == 0, "EXIT ended the program with status %s, not 0" % status)
         s.finish()
+        print("ok: EXIT pressed where it shows ended the program with status 0")
     finally:
         s.close()
 

@@ -280,6 +280,9 @@ TEST(EvaluatorDifferential, TrickyTexts) {
         "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1",
         "x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x",
         "sin(x)*cos(x)+exp(x)^2-sqrt(1+x*x)/cosh(x)^3*atan(x)+x^2+1",
+        // more computed leaves than the block workspace holds, repeated past it
+        "x^2+x^3+x^4+x^5+x^6+x^7+x^8+x^9+sin(x)+cos(x)+tan(x)+x^9",
+        "x^2*x^3*x^4*x^5*x^6*x^7*sin(x)*cos(x)*tan(x)^2*tan(x)*x^7",
     };
     const char* leftovers[] = {"", "1+x^2+sin(x)*cos(x)+x+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"};
     for (const char* text : texts) {

@@ -44,8 +44,11 @@ void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes, size_t 
 
 class PngFiles : public ::testing::Test {
 protected:
+    // A directory of each case's own: ctest runs the cases side by side, and one case's
+    // TearDown would otherwise remove another's pictures.
     void SetUp() override {
-        dir_ = fs::path(PLOTGRAPH_BINARY_DIR) / "png_writer_test";
+        dir_ = fs::path(PLOTGRAPH_BINARY_DIR) / "png_writer_test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

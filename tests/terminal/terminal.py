@@ -2,13 +2,15 @@
 """The console line on a terminal: the program runs in a tmux pane, keys are sent as a
 person types them (arrows included), and the pane is read back.
 
-    terminal.py --program PATH/plotgraph-headless
+    terminal.py --program PATH/plotgraph-headless [--job-control]
     terminal.py --window-program PATH/plotgraph
 
-With --program, two calculator runs. In the first, the point "3abc" is refused; the up arrow
-brings it back and three backspaces make it "3". In the second, the up arrow at the function
-prompt recalls "x*x" from the first run, the cursor goes to the start of the line and "3*" is
-typed in front.
+With --program, two calculator runs. In the first, Ctrl-Z in the middle of the function
+changes nothing (the pane's shell has no job control); the point "3abc" is refused; the up
+arrow brings it back and three backspaces make it "3". In the second, the up arrow at the
+function prompt recalls "x*x" from the first run, the cursor goes to the start of the line
+and "3*" is typed in front. With --job-control too, in an interactive shell, Ctrl-Z stops
+the program and fg brings it back with the half-typed line.
 
 With --window-program, plotgraph on a private Xvfb: its window is closed while a function is
 half typed on the console, and the terminal must be left as it was (line mode and echo),
@@ -31,12 +33,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import presses  # noqa: E402
 import xdisplay  # noqa: E402
 
 # Generous: a sanitizer build on a busy machine answers slowly.
 STEP_SECONDS = 60
 
-MENU, CALCULATOR, OK, EXIT = "600,200", "600,500", "600,320", "600,400"
 FUNCTION_PROMPT = "ENTER THE FUNCTION :"
 POINT_PROMPT = "Enter the value of x at which value is to be found out:"
 
@@ -48,8 +51,11 @@ class CheckFailed(Exception):
 class Pane:
     """One program in a detached tmux session on a private server."""
 
+    count = 0  # a server of its own for each pane: one that ends may linger a moment
+
     def __init__(self, command, work):
-        self.server = "plotgraph-terminal-%d" % os.getpid()
+        Pane.count += 1
+        self.server = "plotgraph-terminal-%d-%d" % (os.getpid(), Pane.count)
         self.tmux(["new-session", "-d", "-s", "t", "-x", "100", "-y", "50", command],
                   cwd=work)
 
@@ -96,15 +102,21 @@ def wait_for_file(path):
 def run(program):
     with tempfile.TemporaryDirectory() as work:
         status = os.path.join(work, "status")
-        clicks = " ".join([MENU, CALCULATOR, OK, MENU, CALCULATOR, OK, EXIT])
+        clicks = presses.clicks(presses.load(), "MENU", "CALCULATOR", "OK", "MENU", "CALCULATOR",
+                                "OK", "EXIT")
         command = "%s --clicks %s; echo $? > %s; sleep 600" % (
             shlex.quote(program), shlex.quote(clicks), shlex.quote(status))
         pane = Pane(command, work)
         try:
             pane.wait_for(FUNCTION_PROMPT)
-            pane.type("x*x")
+            # The pane's shell has no job control: Ctrl-Z must leave the line as it is.
+            pane.type("x*")
+            pane.wait_for("x*")
+            pane.keys("C-z")
+            pane.type("x")
             pane.keys("Enter")
             pane.wait_for(POINT_PROMPT)
+            print("ok: Ctrl-Z without job control, the line kept")
             pane.type("3abc")
             pane.keys("Enter")
             pane.wait_for("NOT A VALID NUMBER, PLEASE TYPE IT AGAIN")
@@ -133,6 +145,39 @@ def run(program):
                 raise CheckFailed("the program ended with status %s, not 0; the pane:\n%s"
                                   % (code, pane.screen()))
             print("ok: EXIT with status 0")
+        finally:
+            pane.close()
+
+
+def run_job_control(program):
+    """In an interactive shell, Ctrl-Z stops the program as usual, and fg brings it back
+    with the half-typed line."""
+    with tempfile.TemporaryDirectory() as work:
+        pane = Pane("env PS1='shell> ' bash --norc --noprofile -i", work)
+        try:
+            pane.wait_for("shell> ")
+            clicks = presses.clicks(presses.load(), "MENU", "CALCULATOR", "OK", "EXIT")
+            pane.type("%s --clicks %s" % (shlex.quote(program), shlex.quote(clicks)))
+            pane.keys("Enter")
+            pane.wait_for(FUNCTION_PROMPT)
+            pane.type("x*")
+            pane.wait_for("\nx*")
+            pane.keys("C-z")
+            pane.wait_for("Stopped")
+            pane.type("fg")
+            pane.keys("Enter")
+            pane.wait_for("fg\n")
+            pane.type("x")
+            pane.keys("Enter")
+            pane.wait_for(POINT_PROMPT)
+            pane.type("3")
+            pane.keys("Enter")
+            pane.wait_for("Value of function at point : 3  is:  9")
+            pane.wait_for("shell> ", 3)  # at the start, after the stop, after the end
+            pane.type("echo status=$?")
+            pane.keys("Enter")
+            pane.wait_for("status=0")
+            print("ok: Ctrl-Z with job control stops the program; fg brings back its line")
         finally:
             pane.close()
 
@@ -178,6 +223,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program")
     parser.add_argument("--window-program")
+    parser.add_argument("--job-control", action="store_true",
+                        help="with --program, also Ctrl-Z and fg in an interactive shell")
     args = parser.parse_args()
     missing = [] if shutil.which("tmux") else ["tmux"]
     if args.window_program:
@@ -188,6 +235,8 @@ def main():
     try:
         if args.program:
             run(os.path.abspath(args.program))
+            if args.job_control:
+                run_job_control(os.path.abspath(args.program))
         if args.window_program:
             run_window_close(os.path.abspath(args.window_program))
     except (CheckFailed, xdisplay.DisplayError) as e:

@@ -80,7 +80,7 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
     ["--bogus"],
     ["--clicks"],
     ["--clicks", "600;200"],
-    ["--clicks", "600,200 70000,1"],
+    ["--clicks", `${at.menu} 70000,1`],
     ["--clicks-file", "/dev/null/presses"],
     ["--final", ""],
   ]) {

@@ -5,6 +5,7 @@
 const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
+const { readPresses } = require("../support/presses.js");
 
 const root = path.resolve(__dirname, "..", "..");
 const site = process.env.PLOTGRAPH_WEB_SITE || path.join(root, "build-web", "bin");
@@ -12,16 +13,17 @@ const headless = process.env.PLOTGRAPH_HEADLESS || path.join(root, "build", "bin
 const driver = path.join(root, "scripts", "plotgraph-web-driver");
 const work = process.env.PLOTGRAPH_WEB_WORK || path.join(root, "build", "web-tests");
 
-// Window positions of the buttons (the same as the other tests').
+// Window positions of the buttons ("X,Y", as --clicks takes them), from the build's press list.
+const presses = readPresses(process.env.PLOTGRAPH_PRESSES || path.join(root, "build", "presses.txt"));
 const at = {
-  menu: "600,200",
-  exit: "600,400",
-  graphPlotter: "600,100",
-  integrator: "600,200",
-  calculator: "600,500",
-  plotFunction: "600,200",
-  plotDerivative: "600,400",
-  ok: "600,320",
+  menu: presses.MENU,
+  exit: presses.EXIT,
+  graphPlotter: presses.GRAPH_PLOTTER,
+  integrator: presses.INTEGRATOR,
+  calculator: presses.CALCULATOR,
+  plotFunction: presses.PLOT_FUNCTION,
+  plotDerivative: presses.PLOT_DERIVATIVE,
+  ok: presses.OK,
 };
 
 // A fresh, empty folder for one test.
