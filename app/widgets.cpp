@@ -1,6 +1,8 @@
 // The button test, the buttons and the three boxes every screen and tool shows.
 #include "widgets.h"
 
+#include <string>
+
 #include "canvas.h"
 #include "console.h"
 #include "rectangle.h"
@@ -16,6 +18,17 @@ constexpr double kBoxY = 300;
 constexpr ButtonGeometry kErrorBox{kBoxX, kBoxY, 500, 80};
 constexpr ButtonGeometry kThankYouBox{kBoxX, kBoxY, 300, 100};
 constexpr ButtonGeometry kConsolePromptBox{kBoxX, kBoxY, 380, 150};
+
+// A button's or a box's rectangle as a labelled area, shown while its text is.
+canvas::LabelledArea area(canvas::AreaRole role, const Text& text, const ButtonGeometry& at) {
+    return {role,
+            text.getMessage(),
+            static_cast<int>(at.cx - at.w / 2),
+            static_cast<int>(at.cy - at.h / 2),
+            static_cast<int>(at.w),
+            static_cast<int>(at.h),
+            &text};
+}
 
 }  // namespace
 
@@ -33,7 +46,10 @@ bool buttonHit(int k, const ButtonGeometry& at) {
 }
 
 Button::Button(const ButtonGeometry& at, const char* label, const char* colour)
-    : at_(at), frame_(at, colour), label_(at.cx, at.cy, label) {
+    : at_(at),
+      frame_(at, colour),
+      label_(at.cx, at.cy, label),
+      area_(area(canvas::AreaRole::button, label_, at)) {
     if (colour) label_.setColor(COLOR(colour), true);
 }
 
@@ -51,6 +67,7 @@ void errorBox(const char* message) {
     consoleEndLines(1);
     StyledRectangle err(kErrorBox, "red", true);
     Text er(kBoxX, kBoxY, message);
+    const canvas::LabelledArea notice = area(canvas::AreaRole::message, er, kErrorBox);
     canvas::wait(5);
     // er goes first, then err: automatic objects end in reverse order.
 }
@@ -58,6 +75,7 @@ void errorBox(const char* message) {
 void thankYouBox() {
     StyledRectangle rect(kThankYouBox, "green", true);
     Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
+    const canvas::LabelledArea notice = area(canvas::AreaRole::message, txt, kThankYouBox);
     canvas::wait(3);
 }
 
@@ -66,6 +84,8 @@ struct ConsolePromptBox::Parts {
     Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
     StyledRectangle ok{kOkButton, "green", true};
     Text okt{kOkButton.cx, kOkButton.cy, "OK"};
+    canvas::LabelledArea notice = area(canvas::AreaRole::message, con, kConsolePromptBox);
+    canvas::LabelledArea okArea = area(canvas::AreaRole::button, okt, kOkButton);
 };
 
 ConsolePromptBox::ConsolePromptBox() : parts_(std::make_unique<Parts>()) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "labelled_area.h"
 #include "rectangle.h"
 #include "text.h"
 
@@ -32,7 +33,8 @@ public:
 // A button: its frame, a Rectangle, then its label, a Text centred in the frame and drawn
 // over it; each is shown as it is made. With a colour name, each of the two takes the colour
 // right after it is made; otherwise both keep the sprite defaults (black, unfilled). The
-// button holds no action: the screen that shows it tests presses with hit().
+// button holds no action: the screen that shows it tests presses with hit(). Its rectangle is
+// a labelled area, named by the label, while the label is shown.
 class Button {
 public:
     Button(const ButtonGeometry& at, const char* label, const char* colour = nullptr);
@@ -49,6 +51,7 @@ private:
     ButtonGeometry at_;
     StyledRectangle frame_;
     Text label_;
+    canvas::LabelledArea area_;
 };
 
 // Hides the sprites in the order given: a screen's hide order, written once.

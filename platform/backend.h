@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "page_memory.h"
@@ -49,6 +50,16 @@ void deliverKey(int key);
 bool inputPending();
 // Lets a backend block until input is queued or the deadline passes.
 void waitInputFor(int msec);
+
+// The list last given by setlabelledareas (empty after closegraph), for a backend that
+// offers it to the user; read on the drawing thread. The generation moves at every change.
+struct LabelledArea {
+    int role;
+    int left, top, width, height;
+    std::string label;
+};
+const std::vector<LabelledArea>& labelledAreas();
+uint64_t labelledAreasGeneration();
 
 }  // namespace surface
 

@@ -128,6 +128,18 @@ void registerpagereadhandler(void (*fn)());
 // the reference that tests and benchmarks compare the fast path with. Default true.
 void setfastpagecopy(bool on);
 
+// Words for parts of the shown picture (the canvas's labelled areas): a button, which a
+// press at its centre acts on, or a message a box shows. Each call replaces the whole list,
+// which is kept (labels copied) until the next call or closegraph. Only the browser backend
+// offers it to the user; the others ignore it.
+enum { LABELLED_BUTTON = 0, LABELLED_MESSAGE = 1 };
+struct labelledarea {
+    int role;  // LABELLED_BUTTON or LABELLED_MESSAGE
+    int left, top, width, height;
+    const char* label;
+};
+void setlabelledareas(const labelledarea* areas, int count);
+
 // Drawing (lines, shapes, text, pixels) is confined to the rectangle left..right x
 // top..bottom (inclusive) as well as the page, until cleardrawclip. Pixels inside come out
 // exactly as without the clip. Page copies and cleardevice ignore it. closegraph clears it.

@@ -150,6 +150,7 @@ void closegraph(int wid) {
     if (wid != ALL_WINDOWS && wid != 0) return;  // there is only window 0
     if (!state().open) return;
     backend_close();
+    surface::clearLabelledAreas();
     const bool fast = state().fastCopy;
     surface::resetPages();
     state().fastCopy = fast;

@@ -55,6 +55,7 @@ void beforePageRead();
 void resetPages();
 void resetInput();
 void forgetImageBuffers();
+void clearLabelledAreas();
 
 // One drawing operation on one page. Holds shownPageMutex() when the page is the shown one,
 // gives every tile it touches one fresh version, and bumps the shown generation at the end

@@ -1,18 +1,29 @@
-// The browser backend (emscripten): the shown page is drawn into the page's <canvas>, mouse
-// and keys on the canvas go to the core's queues, and every wait yields to the browser
-// (Asyncify), so the program's straight-line flow runs unchanged while the page stays alive.
-// The console is the page's panel: std::cin reads the lines typed there.
+// The browser backend (emscripten): the shown page goes to the page's window area, mouse and
+// keys from there go to the core's queues, and every wait yields to the browser (Asyncify),
+// so the program's straight-line flow runs unchanged while the page stays alive. The console
+// is the page's panel: std::cin reads the lines typed there, std::cout and std::cerr write
+// to it.
 //
-// What the page provides before the module loads (web/console.js):
-//   Module.canvas              the <canvas> element
-//   Module.plotgraphConsole    read(max) -> Promise of up to max bytes of typed input, or null
-//                              at the end of input
-//   Module.plotgraphDriver     optional, set only by the browser driver: pause(msec) -> Promise,
-//                              called at the start of every pause with the picture presented
-// What this file keeps for the page: Module.plotgraph.waitingForPress, true while the program
-// waits for a press and none has arrived since it began waiting.
+// What the page provides before the module loads:
+//   Module.plotgraphWindow   (web/window.js) open(width, height, title); put(rgba, width,
+//                            height, rects), the changed rectangles [x, y, w, h, ...] of the
+//                            shown page in RGBA; areas(text), the labelled areas, one per line
+//                            as role, left, top, width, height and label apart by tabs;
+//                            requestPresent(), a call of plotgraph_web_present at the next
+//                            animation frame; waitForInput(msec) -> Promise, settled by input
+//                            on the window or after msec
+//   Module.plotgraphConsole  (web/console.js) read(max) -> Promise of up to max bytes of one
+//                            typed line, or null at the end of input; write(stream, bytes),
+//                            1 standard output, 2 standard error
+//   Module.plotgraphDriver   optional, set only by the browser driver: pause(msec) -> Promise,
+//                            called at the start of every pause with the picture presented
+// The page calls plotgraph_web_mouse, plotgraph_web_key and plotgraph_web_present below.
 // The clock: real, or with ?clock=virtual in the page address, pauses that take no real time
-// (for the driver, as the headless program's clock).
+// (for the driver and the tests, as the headless program's clock).
+//
+// The three waits (web_pause, web_wait_input, web_console_read) are the only imports that
+// suspend; the build instruments just the functions that can be on the stack under them
+// (web/asyncify.js).
 //
 // This is the only file that sees the browser.
 #include <emscripten.h>
@@ -23,6 +34,7 @@
 #include <iostream>
 #include <mutex>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 #include "backend.h"
@@ -34,117 +46,42 @@ namespace {
 
 // JavaScript bodies, kept as written.
 // clang-format off
-// Sizes the canvas, titles the document and turns its mouse and key events into calls of the
-// exported functions below. Positions are scaled from the canvas's CSS box to window pixels,
-// whatever size the page gives it; while the button is held, moves and the release outside
-// the canvas count too, clamped to its edge.
 EM_JS(void, web_open, (int width, int height, const char* title), {
-    const canvas = Module.canvas;
-    canvas.width = width;
-    canvas.height = height;
-    document.title = UTF8ToString(title);
-    Module.plotgraph = Module.plotgraph || {};
-    const state = Module.plotgraph;
-    state.waitingForPress = false;
-    state.context = canvas.getContext("2d", {alpha : false});
-    if (state.listening) return;
-    state.listening = true;
-    let held = false;
-    const at = (e) => {
-        const r = canvas.getBoundingClientRect();
-        const x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
-        const y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
-        return {
-            x : Math.min(Math.max(x, 0), canvas.width - 1),
-            y : Math.min(Math.max(y, 0), canvas.height - 1),
-            inside : x >= 0 && y >= 0 && x < canvas.width && y < canvas.height
-        };
-    };
-    const deliver = (kind, p) => {
-        _plotgraph_web_mouse(kind, p.x, p.y);
-        if (state.wake) state.wake();
-    };
-    canvas.addEventListener("mousedown", (e) => {
-        if (e.button != 0) return;
-        held = true;
-        state.waitingForPress = false;
-        canvas.focus({preventScroll : true});
-        e.preventDefault();
-        deliver(0x201, at(e));
-    });
-    window.addEventListener("mouseup", (e) => {
-        if (e.button != 0) return;
-        const p = at(e);
-        if (held || p.inside) deliver(0x202, p);
-        held = false;
-    });
-    window.addEventListener("mousemove", (e) => {
-        const p = at(e);
-        if (held || p.inside) deliver(0x200, p);
-    });
-    const codes = {Enter : 13, Backspace : 8, Tab : 9, Escape : 27};
-    canvas.addEventListener("keydown", (e) => {
-        let code = codes[e.key] || 0;
-        if (e.key.length == 1 && e.key >= " " && e.key <= "~") code = e.key.charCodeAt(0);
-        if (!code || e.ctrlKey || e.altKey || e.metaKey) return;
-        e.preventDefault();
-        _plotgraph_web_key(code);
-        if (state.wake) state.wake();
-    });
+    Module.plotgraphWindow.open(width, height, UTF8ToString(title));
 });
 
-// Asks for one present at the next animation frame (one request at a time).
-EM_JS(void, web_request_present, (), {
-    const state = Module.plotgraph;
-    if (!state || state.presentRequested) return;
-    state.presentRequested = true;
-    requestAnimationFrame(() => {
-        state.presentRequested = false;
-        if (!ABORT) _plotgraph_web_present();
-    });
+EM_JS(void, web_request_present, (), { Module.plotgraphWindow.requestPresent(); });
+
+EM_JS(void, web_put, (const uint8_t* rgba, int width, int height, const int* rects, int count), {
+    Module.plotgraphWindow.put(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                               width, height, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
 });
 
-// Puts count rectangles (x, y, w, h) of the RGBA picture (width x height) on the canvas.
-EM_JS(void, web_put_rects,
-      (const uint8_t* rgba, int width, int height, const int* rects, int count), {
-          const image = new ImageData(
-              new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-          const context = Module.plotgraph.context;
-          for (let k = 0; k < count; ++k) {
-              const r = (rects >> 2) + 4 * k;
-              context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2],
-                                   HEAP32[r + 3]);
-          }
-      });
+EM_JS(void, web_areas, (const char* text), { Module.plotgraphWindow.areas(UTF8ToString(text)); });
+
+EM_JS(void, web_console_write, (int stream, const char* bytes, int count), {
+    Module.plotgraphConsole.write(stream, HEAPU8.slice(bytes, bytes + count));
+});
 
 EM_JS(int, web_virtual_clock, (), {
     return new URLSearchParams(location.search).get("clock") == "virtual" ? 1 : 0;
 });
 
-// A pause: real time, or none with the virtual clock (then the driver, if any, sees it).
+// A pause: real time, or with the virtual clock one animation frame, long enough for what
+// the pause shows to reach the page (then the driver, if any, sees it).
 EM_ASYNC_JS(void, web_pause, (int msec, int virtualClock), {
     const driver = Module.plotgraphDriver;
     if (virtualClock && driver) {
         await driver.pause(msec);
+    } else if (virtualClock) {
+        await new Promise((resolve) => requestAnimationFrame(() => resolve()));
     } else {
-        await new Promise((resolve) => setTimeout(resolve, virtualClock ? 0 : msec));
+        await new Promise((resolve) => setTimeout(resolve, msec));
     }
 });
 
-// Sleeps until input arrives on the canvas or msec pass. Called with nothing queued.
-EM_ASYNC_JS(void, web_wait_input, (int msec), {
-    const state = Module.plotgraph;
-    state.waitingForPress = true;
-    await new Promise((resolve) => {
-        const timer = setTimeout(() => state.wake(), msec);
-        state.wake = () => {
-            clearTimeout(timer);
-            state.wake = null;
-            resolve();
-        };
-    });
-    state.waitingForPress = false;
-});
+// Sleeps until input arrives on the window or msec pass. Called with nothing queued.
+EM_ASYNC_JS(void, web_wait_input, (int msec), { await Module.plotgraphWindow.waitForInput(msec); });
 
 // Up to cap bytes of the console's input into buf; 0 at the end of input.
 EM_ASYNC_JS(int, web_console_read, (char* buf, int cap), {
@@ -153,17 +90,18 @@ EM_ASYNC_JS(int, web_console_read, (char* buf, int cap), {
     HEAPU8.set(bytes, buf);
     return bytes.length;
 });
-
 // clang-format on
 
 // ---- the presenter ---------------------------------------------------------------------
 
-// Keeps page 0 as last shown, in the canvas's RGBA layout, and puts the tiles that changed
-// since the last present on the canvas, one rectangle per run of changed tiles in a row.
+// Keeps page 0 as last shown, in the canvas's RGBA layout, and hands the page the tiles that
+// changed since the last present, one rectangle per run of changed tiles in a row; and the
+// labelled areas when they changed, so that the page's buttons follow the picture.
 class Presenter {
 public:
     void present() {
         std::lock_guard<std::mutex> lock(surface::shownPageMutex());
+        presentAreas();
         const uint64_t generation = surface::shownPageGeneration();
         if (copied_ && generation == generation_) return;
         const surface::Page& page = surface::page(surface::kShownPage);
@@ -189,12 +127,27 @@ public:
         copied_ = true;
         generation_ = generation;
         if (!rects_.empty()) {
-            web_put_rects(reinterpret_cast<const uint8_t*>(rgba_.data()), width_, height_,
-                          rects_.data(), static_cast<int>(rects_.size() / 4));
+            web_put(reinterpret_cast<const uint8_t*>(rgba_.data()), width_, height_, rects_.data(),
+                    static_cast<int>(rects_.size() / 4));
         }
     }
 
 private:
+    void presentAreas() {
+        const uint64_t generation = surface::labelledAreasGeneration();
+        if (generation == areasGeneration_) return;
+        areasGeneration_ = generation;
+        std::string text;
+        for (const surface::LabelledArea& a : surface::labelledAreas()) {
+            for (int v : {a.role, a.left, a.top, a.width, a.height})
+                text += std::to_string(v) + '\t';
+            // Tabs and line ends separate the fields and the areas.
+            for (char c : a.label) text += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+            text += '\n';
+        }
+        web_areas(text.c_str());
+    }
+
     void resize(const surface::Page& page) {
         width_ = page.width;
         height_ = page.height;
@@ -235,6 +188,7 @@ private:
     int tilesY_ = 0;
     bool copied_ = false;
     uint64_t generation_ = 0;
+    uint64_t areasGeneration_ = 0;
     std::vector<uint32_t> rgba_;
     std::vector<uint64_t> versions_;
     std::vector<int> rects_;  // x, y, w, h per rectangle
@@ -271,9 +225,49 @@ private:
     char buffer_[4096];
 };
 
+// std::cout's and std::cerr's buffer: what the program writes goes to the panel in one piece
+// per flush (every console line is flushed), not byte by byte.
+class ConsoleOutput : public std::streambuf {
+public:
+    explicit ConsoleOutput(int stream) : stream_(stream) {
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        send();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        send();
+        return 0;
+    }
+
+private:
+    void send() {
+        if (pptr() > pbase())
+            web_console_write(stream_, pbase(), static_cast<int>(pptr() - pbase()));
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+    int stream_;
+    char buffer_[1024];
+};
+
 struct ConsoleSetup {
-    ConsoleSetup() { std::cin.rdbuf(&input); }
+    ConsoleSetup() {
+        std::cin.rdbuf(&input);
+        std::cout.rdbuf(&output);
+        std::cerr.rdbuf(&errors);
+        std::clog.rdbuf(&errors);
+    }
     ConsoleInput input;
+    ConsoleOutput output{1};
+    ConsoleOutput errors{2};
 };
 ConsoleSetup gConsole;
 
@@ -315,7 +309,11 @@ void backend_close() {
 }
 
 void backend_delay(int msec) {
-    if (gOpen) web_request_present();
+    // Without a window there is nothing to show meanwhile: the only such pause is the
+    // canvas's fatal one before initCanvas, which the build leaves uninstrumented, so it must
+    // not suspend.
+    if (!gOpen) return;
+    web_request_present();
     web_pause(std::max(msec, 0), virtualClock() ? 1 : 0);
 }
 

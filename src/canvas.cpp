@@ -76,6 +76,7 @@ void compose() {
     detail::composeChanges(screen_width, screen_height, paintSprites);
     composing = false;
     registeredSinceRequest.clear();
+    detail::publishLabelledAreas();
 }
 
 void dropOwedFrame() {
@@ -217,6 +218,7 @@ int initCanvas(const char* window_title, int width, int height) {
     }
     globalRepaintFlag = true;
     detail::resetInput();
+    detail::publishLabelledAreas(true);
     return 0;
 }
 
@@ -269,6 +271,7 @@ void repaint() {
     }
     if (referenceMode) {
         detail::composeInFull(screen_width, screen_height, paintSprites);
+        detail::publishLabelledAreas();
         return;
     }
     stale = true;
@@ -277,7 +280,11 @@ void repaint() {
 }
 
 void flush() {
-    if (stale && window_open && !composing) compose();
+    if (stale && window_open && !composing) {
+        compose();
+    } else if (detail::labelledAreasChanged()) {
+        detail::publishLabelledAreas();
+    }
 }
 
 void setReferenceRepaint(bool on) {

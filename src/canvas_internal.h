@@ -54,6 +54,11 @@ private:
 // Registry changes without a repaint. unregisterAll removes every entry equal to s and
 // says whether there was one.
 bool unregisterAll(Sprite* s);
+// Hands the labelled areas that are shown to the surface, if a window is open and they are
+// not what it last received, or always (a new window starts with none) (labelled_area.cpp).
+void publishLabelledAreas(bool always = false);
+// Areas came or went since they were last handed down.
+bool labelledAreasChanged();
 // Back to the state before the first poll (kind variables, chr, flag, Button_Down).
 void resetInput();
 

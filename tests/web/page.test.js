@@ -1,6 +1,9 @@
-// The page as a person uses it: real time, presses on a canvas scaled by the page's CSS, the
-// function and numbers typed into the console panel, the end of the program. A screenshot of
-// a plot is saved as plotgraph-web.png in the work folder (the README shows a copy).
+// The page as a person uses it, in one browser: the picture and the console's question in view
+// at laptop, desktop and phone sizes; typing that lands in the input line; the keyboard alone
+// through the mirrored buttons, as a screen reader sees them; real pauses; the picture pixel for
+// pixel against plotgraph-headless at device pixel ratios 1 and 2. A screenshot of the
+// 1366 x 768 page with a plot is saved as plotgraph-web.png in the work folder (the README
+// shows a copy).
 "use strict";
 
 const assert = require("assert");
@@ -10,7 +13,7 @@ const { test, before, after } = require("node:test");
 const web = require("../../web/browser.js");
 const { serve } = require("../../web/serve.js");
 const { readPng, difference, pixel } = require("./png.js");
-const { site, headless, at, folder, run } = require("./support.js");
+const { site, headless, presses, at, folder, run } = require("./support.js");
 
 let server;
 let chromium;
@@ -25,7 +28,11 @@ after(async () => {
   if (server) server.close();
 });
 
-async function open(viewport) {
+const LAPTOP = { width: 1366, height: 768 };
+
+// A page at viewport; with virtual: true, pauses take no time. What the live region says is
+// kept in window.said.
+async function open(viewport, { virtual = false } = {}) {
   const page = await chromium.browser.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -33,14 +40,271 @@ async function open(viewport) {
   page.on("pageerror", (e) => {
     if (!/ExitStatus/.test(e.message)) errors.push(e.message);
   });
-  await page.goto("http://127.0.0.1:" + server.address().port + "/plotgraph.html");
+  await page.evaluateOnNewDocument(() => {
+    window.said = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const notice = document.getElementById("window-notice");
+      new MutationObserver(() => notice.textContent && window.said.push(notice.textContent)).observe(notice, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
+  });
+  await page.goto("http://127.0.0.1:" + server.address().port + "/plotgraph.html" + (virtual ? "?clock=virtual" : ""));
   page.errors = errors;
   return page;
 }
 
 const state = (page) => page.evaluate(() => window.plotgraphPage.state());
+const waitFor = (page, what) => page.waitForFunction((w) => window.plotgraphPage.state()[w], { timeout: 60000, polling: 10 }, what);
+const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
-// The canvas as it is shown, as a decoded picture (saved as name in dir).
+// A press as a person makes it: the mouse over the scaled canvas at a window position.
+async function press(page, position) {
+  const [x, y] = position.split(",").map(Number);
+  await waitFor(page, "waitingForPress");
+  const box = await page.$eval("#window", (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / window.plotgraphPage.windowSize().width };
+  });
+  await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
+}
+
+// Typed on the keyboard wherever the focus is, once the console asks.
+async function answer(page, text) {
+  await waitFor(page, "waitingForLine");
+  await page.keyboard.type(text);
+  await page.keyboard.press("Enter");
+}
+
+const panelText = (page, kind) =>
+  page.$$eval("#console-output span", (spans, k) => spans.filter((s) => s.dataset.kind === k).map((s) => s.textContent).join(""), kind);
+
+const active = (page) => page.evaluate(() => (document.activeElement.id ? "#" + document.activeElement.id : document.activeElement.textContent));
+
+// Boxes in CSS pixels of the viewport: the canvas, the input line, the transcript, and the
+// last line the program wrote (the question).
+function layout(page) {
+  return page.evaluate(() => {
+    const box = (r) => ({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
+    const output = document.getElementById("console-output");
+    const spans = [...output.querySelectorAll("span")].filter((s) => s.dataset.kind === "stdout");
+    const text = spans[spans.length - 1].firstChild;
+    const lines = text.textContent.split("\n");
+    while (lines.length && lines[lines.length - 1].trim() === "") lines.pop();
+    const question = lines[lines.length - 1];
+    const range = document.createRange();
+    const end = text.textContent.lastIndexOf(question) + question.length;
+    range.setStart(text, end - question.length);
+    range.setEnd(text, end);
+    const hint = document.getElementById("hint");
+    return {
+      viewport: { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight },
+      scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+      canvas: box(document.getElementById("window").getBoundingClientRect()),
+      input: box(document.getElementById("console-input").getBoundingClientRect()),
+      output: box(output.getBoundingClientRect()),
+      question,
+      questionBox: box(range.getBoundingClientRect()),
+      hint: hint.offsetParent !== null ? hint.textContent : null,
+    };
+  });
+}
+
+const inside = (inner, outer) =>
+  inner.left >= outer.left - 0.5 && inner.top >= outer.top - 0.5 && inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
+
+test("at laptop, desktop and phone sizes the picture and the question are in view together; the console follows", async () => {
+  const page = await open(LAPTOP, { virtual: true });
+  for (const p of [at.menu, at.integrator, at.ok]) await press(page, p);
+  await waitFor(page, "waitingForLine");
+  for (const viewport of [
+    { width: 1280, height: 720 },
+    LAPTOP,
+    { width: 1920, height: 1080 },
+    // A phone in portrait (as its browser lays pages out; isMobile here would reload the page).
+    { width: 390, height: 844, deviceScaleFactor: 3 },
+  ]) {
+    const name = viewport.width + "x" + viewport.height;
+    await page.setViewport(viewport);
+    await nextFrame(page);
+    const l = await layout(page);
+    assert.deepStrictEqual(l.scroll, [viewport.width, viewport.height], name + ": the page does not scroll");
+    assert.ok(inside(l.canvas, l.viewport), name + ": canvas " + JSON.stringify(l.canvas));
+    assert.ok(Math.abs(l.canvas.right - l.canvas.left - 2 * (l.canvas.bottom - l.canvas.top)) <= 1, name + ": proportions");
+    assert.ok(inside(l.input, l.viewport), name + ": input line " + JSON.stringify(l.input));
+    assert.strictEqual(l.question, "ENTER THE FUNCTION :");
+    assert.ok(inside(l.questionBox, l.output) && inside(l.questionBox, l.viewport), name + ": question " + JSON.stringify(l.questionBox));
+    // Only the phone in portrait is told how to get a larger picture.
+    if (viewport.width < viewport.height) assert.match(l.hint, /sideways|landscape/);
+    else assert.strictEqual(l.hint, null, name);
+  }
+  await page.setViewport(LAPTOP);
+  // A reader who scrolled back is brought to the next question, and the keys go there.
+  await page.$eval("#console-output", (o) => (o.scrollTop = 0));
+  await page.$eval("#window", (c) => c.focus());
+  await answer(page, "x*x");
+  await waitFor(page, "waitingForLine");
+  const l = await layout(page);
+  assert.strictEqual(l.question, "Enter the Lower Limit 'a' :");
+  assert.ok(inside(l.questionBox, l.output), "the new question is shown " + JSON.stringify(l.questionBox));
+  assert.strictEqual(await active(page), "#console-input");
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test("typing lands: typed ahead while nothing asks, after a press on the canvas, from anywhere; window keys and Tab", async () => {
+  const page = await open(LAPTOP, { virtual: true });
+  await waitFor(page, "waitingForPress");
+  // Nothing asks: the line waits, shown as typed ahead, and the next question reads it.
+  await page.click("#console-input");
+  await page.keyboard.type("x*x");
+  await page.keyboard.press("Enter");
+  assert.deepStrictEqual(await page.$$eval("#console-ahead li", (items) => items.map((i) => i.textContent)), ["x*x"]);
+  assert.strictEqual(await page.$eval("#console-ahead", (a) => a.hidden), false);
+  assert.strictEqual(await panelText(page, "typed"), "");
+  for (const p of [at.menu, at.integrator, at.ok]) await press(page, p);
+  await waitFor(page, "waitingForLine");
+  assert.match(await panelText(page, "stdout"), /Enter the Lower Limit 'a' :\n$/);
+  assert.strictEqual(await panelText(page, "typed"), "x*x\n");
+  assert.strictEqual(await page.$eval("#console-ahead", (a) => a.hidden), true);
+
+  // A press on the canvas leaves the keys with the input line.
+  const box = await page.$eval("#window", (c) => c.getBoundingClientRect().toJSON());
+  await page.mouse.click(box.left + 20, box.top + 20);
+  assert.strictEqual(await active(page), "#console-input");
+  await answer(page, "0");
+  // Keys typed with nothing focused go there too.
+  await waitFor(page, "waitingForLine");
+  await page.evaluate(() => document.activeElement.blur());
+  await answer(page, "1");
+  await waitFor(page, "waitingForPress");
+  assert.match(await panelText(page, "stdout"), /Integral of the given function is :0\.333334\n/);
+  assert.strictEqual(await panelText(page, "typed"), "x*x\n0\n1\n");
+
+  // Back on the main screen nothing asks: keys typed into the window go to its key queue.
+  await page.evaluate(() => {
+    window.keys = [];
+    const deliver = Module._plotgraph_web_key;
+    Module._plotgraph_web_key = (code) => {
+      window.keys.push(code);
+      deliver(code);
+    };
+  });
+  await page.mouse.click(box.left + 20, box.top + 20); // a press that misses the buttons
+  assert.strictEqual(await active(page), "#window");
+  await page.keyboard.type("a");
+  assert.deepStrictEqual(await page.evaluate(() => window.keys), [97]);
+  assert.strictEqual(await page.$eval("#console-input", (i) => i.value), "");
+  // Tab leaves the window: its buttons, then the input line.
+  const order = [];
+  for (let k = 0; k < 3; ++k) {
+    await page.keyboard.press("Tab");
+    order.push(await active(page));
+  }
+  assert.deepStrictEqual(order, ["  MENU  ", "EXIT", "#console-input"]);
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  assert.strictEqual(await active(page), "EXIT");
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// The buttons of each screen: label and rectangle (left, top, width, height), from the build's
+// press list (the middle and the size of each button).
+function button(label, name) {
+  const [x, y] = presses[name].split(",").map(Number);
+  const [width, height] = presses[name + "_SIZE"].split(",").map(Number);
+  return [label, x - width / 2, y - height / 2, width, height];
+}
+const SCREENS = {
+  main: [button("MENU", "MENU"), button("EXIT", "EXIT")],
+  tools: [
+    button("GRAPH PLOTTER", "GRAPH_PLOTTER"),
+    button("INTEGRATOR", "INTEGRATOR"),
+    button("DIFFERENTIATOR", "DIFFERENTIATOR"),
+    button("ARC LENGTH FINDER", "ARC_LENGTH"),
+    button("CALCULATOR", "CALCULATOR"),
+    button("GO BACK", "BACK"),
+  ],
+  plotChoice: [button("PLOT A FUNCTION", "PLOT_FUNCTION"), button("PLOT DERIVATIVE", "PLOT_DERIVATIVE"), button("GO BACK", "BACK")],
+  consolePrompt: [button("OK", "OK")],
+};
+
+// The page's buttons over the picture as a screen reader names them, in order, with their
+// rectangles in window pixels; once the program waits for a press.
+async function mirroredButtons(page) {
+  await waitFor(page, "waitingForPress");
+  await nextFrame(page);
+  const tree = await page.accessibility.snapshot({ root: await page.$("#window-buttons"), interestingOnly: false });
+  const names = (tree.children || []).filter((n) => n.role === "button").map((n) => n.name);
+  const boxes = await page.$$eval("#window-buttons button", (buttons) => {
+    const c = document.getElementById("window").getBoundingClientRect();
+    const s = window.plotgraphPage.windowSize().width / c.width;
+    return buttons.map((b) => {
+      const r = b.getBoundingClientRect();
+      return [r.left - c.left, r.top - c.top, r.width, r.height].map((v) => Math.round(v * s));
+    });
+  });
+  return names.map((name, k) => [name, ...boxes[k]]);
+}
+
+// Enter on the focused button, which the screen that comes moves the focus to.
+async function pressFocused(page, label) {
+  assert.strictEqual((await active(page)).trim(), label);
+  await page.keyboard.press("Enter");
+}
+
+test("the keyboard alone: mirrored buttons with the screen's labels, the integrator, a plot, EXIT; boxes announced", async () => {
+  const page = await open(LAPTOP, { virtual: true });
+  assert.strictEqual(await page.$eval("#window", (c) => c.getAttribute("aria-label")), "PLOT GRAPH window");
+  assert.match(await page.$eval("#window-about", (d) => d.textContent), /buttons/);
+
+  assert.deepStrictEqual(await mirroredButtons(page), SCREENS.main);
+  await pressFocused(page, "MENU");
+  assert.deepStrictEqual(await mirroredButtons(page), SCREENS.tools);
+  await page.keyboard.press("Tab");
+  await pressFocused(page, "INTEGRATOR");
+  assert.deepStrictEqual(await mirroredButtons(page), SCREENS.consolePrompt);
+  await pressFocused(page, "OK");
+  for (const line of ["x*x", "0", "1"]) await answer(page, line);
+
+  assert.deepStrictEqual(await mirroredButtons(page), SCREENS.main);
+  await pressFocused(page, "MENU");
+  await mirroredButtons(page);
+  await pressFocused(page, "GRAPH PLOTTER");
+  assert.deepStrictEqual(await mirroredButtons(page), SCREENS.plotChoice);
+  await pressFocused(page, "PLOT A FUNCTION");
+  await mirroredButtons(page);
+  await pressFocused(page, "OK");
+  for (const line of ["sin(x)", "-10", "10"]) await answer(page, line);
+
+  assert.deepStrictEqual(await mirroredButtons(page), SCREENS.main);
+  await page.keyboard.press("Tab");
+  await pressFocused(page, "EXIT");
+  await page.waitForFunction(() => window.plotgraphPage.state().exitStatus !== null, { timeout: 60000 });
+
+  assert.strictEqual((await state(page)).exitStatus, 0);
+  const out = await panelText(page, "stdout");
+  assert.match(out, /Integral of the given function is :0\.333334\n/);
+  assert.match(out, /YOUR GRAPH IS BEIING PLOTTED ON THE 'PLOT GRAPH' WINDOW\n/);
+  assert.strictEqual(await panelText(page, "typed"), "x*x\n0\n1\nsin(x)\n-10\n10\n");
+  const said = await page.evaluate(() => window.said);
+  assert.ok(said.includes("PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"), JSON.stringify(said));
+  assert.ok(said.includes("THANKYOU FOR USING OUR PROGRAM!"), JSON.stringify(said));
+  assert.match(await panelText(page, "note"), /PLOT GRAPH has ended \(EXIT\)\. To start over, reload the page\./);
+  assert.strictEqual(await page.$eval("#console-output button", (b) => b.textContent), "Start over");
+  assert.strictEqual(await page.$eval("#console-input", (i) => i.disabled), true);
+  assert.deepStrictEqual(await page.$$eval("#window-buttons button", (b) => b.length), 0);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+const isRed = (p) => p[0] === 255 && p[1] === 0 && p[2] === 0;
+
+// The canvas as it is shown: its backing store, one pixel per device pixel.
 async function canvasPicture(page, dir, name) {
   const url = await page.evaluate(async () => {
     await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -51,103 +315,66 @@ async function canvasPicture(page, dir, name) {
   return readPng(file);
 }
 
-// A press as a person makes it: the mouse over the scaled canvas at a window position.
-async function press(page, position) {
-  const [x, y] = position.split(",").map(Number);
-  await page.waitForFunction(() => window.plotgraphPage.state().waitingForPress, { timeout: 60000, polling: 10 });
-  const box = await page.$eval("#window", (c) => {
-    const r = c.getBoundingClientRect();
-    return { left: r.left, top: r.top, scale: r.width / c.width };
-  });
-  await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
-}
-
-async function typeLine(page, text) {
-  await page.waitForFunction(() => window.plotgraphPage.state().waitingForLine, { timeout: 60000, polling: 10 });
-  await page.type("#console-input", text);
-  await page.keyboard.press("Enter");
-}
-
-const panelText = (page, kind) =>
-  page.$$eval("#console-output span", (spans, k) => spans.filter((s) => s.dataset.kind === k).map((s) => s.textContent).join(""), kind);
-
-const isRed = (p) => p[0] === 255 && p[1] === 0 && p[2] === 0;
-
-test("title and heading, a scaled canvas, the integrator typed in the panel, EXIT", async () => {
-  const dir = folder("page-integrator");
-  const page = await open({ width: 800, height: 1000 });
-  assert.strictEqual(await page.title(), "PLOT GRAPH");
-  assert.strictEqual(await page.$eval("h1", (h) => h.textContent), "PLOT GRAPH");
-  const size = await page.$eval("#window", (c) => [c.width, c.height, c.getBoundingClientRect().width]);
-  assert.deepStrictEqual(size.slice(0, 2), [1200, 600]);
-  assert.ok(size[2] < 1000, "the canvas is shown smaller than its pixels: " + size[2]);
-
-  await press(page, at.menu);
-  await press(page, at.integrator);
-  await press(page, at.ok);
-  for (const line of ["x*x", "0", "1"]) await typeLine(page, line);
-  await press(page, at.exit);
-  await page.waitForFunction(() => window.plotgraphPage.state().exitStatus !== null, { timeout: 60000 });
-
-  assert.strictEqual((await state(page)).exitStatus, 0);
-  assert.strictEqual(
-    await panelText(page, "stdout"),
-    "\n\nYOU CHOSE THE INTEGRATOR !\n\nENTER THE FUNCTION :\n\n" +
-      "Enter the Lower Limit 'a' :\nEnter the Upper Limit 'b' :\n" +
-      "Integral of the given function is :0.333334\n\nTHANKYOU FOR USING OUR PROGRAM!\n\n"
-  );
-  assert.strictEqual(await panelText(page, "typed"), "x*x\n0\n1\n");
-  assert.match(await panelText(page, "note"), /PLOT GRAPH has ended \(EXIT\)\. To start over, reload the page\./);
-  assert.strictEqual(await page.$eval("#console-output button", (b) => b.textContent), "Start over");
-  assert.strictEqual(await page.$eval("#console-input", (i) => i.disabled), true);
-  await canvasPicture(page, dir, "after-exit.png");
-  assert.deepStrictEqual(page.errors, []);
-  await page.close();
-});
-
-test("pauses take real time: the error box stays while the program waits", async () => {
+test("pauses take real time: the error box stays while the program waits, and is announced", async () => {
   const dir = folder("page-error-box");
-  const page = await open({ width: 1280, height: 1400 });
+  const page = await open(LAPTOP);
   await press(page, at.menu);
   await press(page, at.calculator);
   await press(page, at.ok);
-  await typeLine(page, "log(x)");
-  await typeLine(page, "-1");
-  await page.waitForFunction(
-    () => document.getElementById("console-output").textContent.includes("PLEASE CHECK THE POINT"),
-    { timeout: 60000 }
-  );
-  const shown = await canvasPicture(page, dir, "error-box.png");
-  assert.ok(isRed(pixel(shown, 400, 300)), "the red error box is shown");
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  const later = await canvasPicture(page, dir, "error-box-later.png");
-  assert.ok(isRed(pixel(later, 400, 300)), "the error box is still there a second later");
+  await answer(page, "log(x)");
+  await answer(page, "-1");
+  const message = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!";
+  const noticeIs = (text) =>
+    page.waitForFunction((t) => document.getElementById("window-notice").textContent === t, { timeout: 60000, polling: 10 }, text);
+  await noticeIs(message);
+  const shownAt = await page.evaluate(() => performance.now());
   assert.strictEqual((await state(page)).waitingForPress, false);
-  // Then the main screen comes back and waits for a press.
-  await page.waitForFunction(() => window.plotgraphPage.state().waitingForPress, { timeout: 60000 });
+  assert.ok(isRed(pixel(await canvasPicture(page, dir, "error-box.png"), 400, 300)), "the red error box is shown");
+  // The box goes after its 5 seconds (the notice with it), and the main screen waits again.
+  await noticeIs("");
+  const goneAt = await page.evaluate(() => performance.now());
+  assert.ok(goneAt - shownAt > 2500, "the box stayed " + (goneAt - shownAt) + " ms");
+  await waitFor(page, "waitingForPress");
+  assert.ok(!isRed(pixel(await canvasPicture(page, dir, "after-error-box.png"), 400, 300)), "the box is gone");
   await page.close();
 });
 
-test("a plot on the page equals plotgraph-headless's frame; screenshot", async () => {
+// The picture scaled by a whole factor, each pixel repeated.
+function scaled(picture, k) {
+  const rgb = Buffer.alloc(picture.rgb.length * k * k);
+  const width = picture.width * k;
+  for (let y = 0; y < picture.height * k; ++y) {
+    for (let x = 0; x < width; ++x) {
+      picture.rgb.copy(rgb, (y * width + x) * 3, (Math.floor(y / k) * picture.width + Math.floor(x / k)) * 3, (Math.floor(y / k) * picture.width + Math.floor(x / k)) * 3 + 3);
+    }
+  }
+  return { width, height: picture.height * k, rgb };
+}
+
+test("a plot equals plotgraph-headless's frame at ratio 1, and that frame scaled by two at ratio 2; screenshot", async () => {
   const dir = folder("page-plot");
   const clicks = [at.menu, at.graphPlotter, at.plotFunction, at.ok];
   const lines = ["sin(x)", "-10", "10"];
   const reference = run(headless, ["--clicks", clicks.join(" ") + " " + at.exit, "--frames", path.join(dir, "headless")], lines.join("\n") + "\n");
   assert.strictEqual(reference.status, 0, reference.err);
+  const frame = readPng(path.join(dir, "headless", "0001.png"));
 
-  const page = await open({ width: 1640, height: 700 });
+  const page = await open(LAPTOP);
   for (const p of clicks) await press(page, p);
-  for (const line of lines) await typeLine(page, line);
-  await page.waitForFunction(
-    () => document.getElementById("console-output").textContent.includes("YOUR GRAPH IS BEIING PLOTTED"),
-    { timeout: 60000 }
-  );
+  for (const line of lines) await answer(page, line);
   // The plot's pause: the program sleeps and the page stays responsive.
+  await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("YOUR GRAPH IS BEIING PLOTTED"), { timeout: 60000 });
   await new Promise((resolve) => setTimeout(resolve, 300));
-  const shown = await canvasPicture(page, dir, "plot.png");
-  const d = difference(shown, readPng(path.join(dir, "headless", "0001.png")));
-  assert.strictEqual(d, null, "the canvas against the headless frame: " + d);
+  let d = difference(await canvasPicture(page, dir, "ratio-1.png"), frame);
+  assert.strictEqual(d, null, "ratio 1 against the headless frame: " + d);
   await page.screenshot({ path: path.join(dir, "..", "plotgraph-web.png") });
+
+  await page.setViewport({ ...LAPTOP, deviceScaleFactor: 2 });
+  // The emulated ratio changes without the resize a move to another screen brings.
+  await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+  await page.waitForFunction(() => document.getElementById("window").width === 2400, { timeout: 10000 });
+  d = difference(await canvasPicture(page, dir, "ratio-2.png"), scaled(frame, 2));
+  assert.strictEqual(d, null, "ratio 2 against the headless frame scaled by two: " + d);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -65,4 +65,4 @@ function frameNames(dir) {
   return fs.existsSync(frames) ? fs.readdirSync(frames).filter((f) => f.endsWith(".png")).sort() : [];
 }
 
-module.exports = { root, site, headless, driver, work, at, folder, run, both, frameNames };
+module.exports = { root, site, headless, driver, work, presses, at, folder, run, both, frameNames };
