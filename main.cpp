@@ -38,12 +38,14 @@ const char* const kOptions =
     "  2  an unknown option, or a bad window scale\n"
     "  4  the console input ended before \"EXIT\"\n"
     "  6  the console output could not be written\n"
-    "  7  the display connection was lost\n";
+    "  7  the display connection was lost\n"
+    "  8  memory ran out\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     occupyClosedStandardDescriptors();
+    endOnOutOfMemory();
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--help") {

@@ -2,12 +2,17 @@
 #include "console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <sstream>
 
 #ifdef _WIN32
@@ -19,9 +24,13 @@
 
 #include "canvas.h"
 #include "evaluator.h"
+#include "exit_status.h"
 #include "line_editor.h"
+#include "messages.h"
 
 namespace {
+
+const char* program = "plotgraph";
 
 constexpr std::size_t kMaxFunctionLength = sizeof(fun) - 1;
 
@@ -111,6 +120,31 @@ bool readNumber(T& v, const char* refusal) {
 
 }  // namespace
 
+void setProgramName(const char* name) { program = name; }
+
+const char* programName() { return program; }
+
+void endOnOutOfMemory() {
+    std::set_terminate([] {
+        static std::atomic<bool> ending{false};
+        bool outOfMemory = false;
+        try {
+            if (std::current_exception()) std::rethrow_exception(std::current_exception());
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (...) {
+        }
+        if (!outOfMemory) std::abort();
+        // Nothing here allocates: there may be no memory for it.
+        std::fputs(program, stderr);
+        std::fputs(": memory ran out\n", stderr);
+        // The exit handlers (the terminal's modes put back) run once; a failure among them
+        // ends the program at once.
+        if (ending.exchange(true)) std::_Exit(exit_status::kOutOfMemory);
+        std::exit(exit_status::kOutOfMemory);
+    });
+}
+
 void occupyClosedStandardDescriptors() {
 #ifndef _WIN32
     // (A Windows console program's C runtime keeps its three descriptors whatever it was
@@ -176,13 +210,12 @@ void readFunction() {
         if (!readLine(line)) throw EndOfInput{};
         if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
         if (line.tooLong || line.length > kMaxFunctionLength) {
-            consoleLine(
-                "THE FUNCTION IS TOO LONG (AT MOST 59 CHARACTERS), PLEASE ENTER IT AGAIN :");
+            consoleLine(message::kFunctionTooLong);
             continue;
         }
         const char* const end = line.text + line.length;
         if (std::find_if(static_cast<const char*>(line.text), end, isControl) != end) {
-            consoleLine("THE FUNCTION HOLDS A CONTROL CHARACTER, PLEASE ENTER IT AGAIN :");
+            consoleLine(message::kFunctionControlCharacter);
             continue;
         }
         std::memcpy(fun, line.text, line.length);
@@ -191,6 +224,6 @@ void readFunction() {
     }
 }
 
-bool readDouble(double& v) { return readNumber(v, "NOT A VALID NUMBER, PLEASE TYPE IT AGAIN"); }
+bool readDouble(double& v) { return readNumber(v, message::kNotANumber); }
 
-bool readInt(int& v) { return readNumber(v, "NOT A VALID WHOLE NUMBER, PLEASE TYPE IT AGAIN"); }
+bool readInt(int& v) { return readNumber(v, message::kNotAWholeNumber); }

@@ -19,6 +19,16 @@ struct OutputFailed {
 // writing to it fails, as for a console that is gone. Each program's main calls it first.
 void occupyClosedStandardDescriptors();
 
+// The name that begins every line the program writes on standard error: "plotgraph" unless
+// set otherwise.
+void setProgramName(const char* name);
+const char* programName();
+
+// From here on, an allocation that fails where nothing catches the failure, on any thread,
+// ends the program with one line on standard error, "NAME: memory ran out", and status 8,
+// instead of the abort that an uncaught exception brings.
+void endOnOutOfMemory();
+
 // Prepares the process's standard streams for the dialogue; each program's main calls it
 // once, before any console input or output. A write to a closed pipe then fails as an
 // error instead of ending the process by signal, standard input is read in blocks, and a

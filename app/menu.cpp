@@ -136,10 +136,10 @@ int plotgraphMain() {
             if (screen.r0.hit(ch)) return exit_status::kExit;
         }
     } catch (const EndOfInput&) {
-        std::cerr << "plotgraph: the console input ended" << std::endl;
+        std::cerr << programName() << ": the console input ended" << std::endl;
         return exit_status::kEndOfInput;
     } catch (const OutputFailed& e) {
-        std::cerr << "plotgraph: cannot write the console output"
+        std::cerr << programName() << ": cannot write the console output"
                   << (e.error != 0 ? std::string(": ") + std::strerror(e.error) : "") << std::endl;
         return exit_status::kOutputFailed;
     }

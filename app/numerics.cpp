@@ -1,5 +1,7 @@
-// The typed function and the classification of its values.
+// The typed function, the classification of its values, and their sums.
 #include "numerics.h"
+
+#include <cmath>
 
 #include "evaluator.h"
 
@@ -20,4 +22,9 @@ Result sampleAt(const FunctionOfX& f, double x, Failure notFinite) {
     bool unreadable = false;
     const double v = f.at(x, unreadable);
     return {v, classify(v, unreadable, notFinite)};
+}
+
+Result finiteSum(double sum) {
+    if (!std::isfinite(sum)) return {sum, Failure::domain};
+    return {sum, Failure::none};
 }

@@ -2,6 +2,7 @@
 // there is none. They write nothing and show nothing; the dialogue reports a failure.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -90,4 +91,36 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
             return true;
         });
     return failure;
+}
+
+// The 1,000,001 equally spaced points of [a, b] (a < b, both finite) that the integral and
+// the curve length sample: a + k (b - a) / 1e6 for k = 0 ... 1e6, both ends included, each
+// from its k so that no step error accumulates, and never beyond b (rounding can put the last
+// one past it, outside the function's domain).
+class EvenPoints {
+public:
+    static constexpr long long kCount = 1000001;
+
+    EvenPoints(double a, double b) : a_(a), b_(b), step_((b - a) / 1000000.0) {}
+
+    double point(long long k) const { return std::min(a_ + static_cast<double>(k) * step_, b_); }
+    double step() const { return step_; }
+
+private:
+    double a_, b_, step_;
+};
+
+// A sum of samples: Failure::domain once it has overflowed or become NaN.
+Result finiteSum(double sum);
+
+// Adds the values of f at every point of sum (an EvenPoints with add and result) in order; the
+// first point that cannot be used gives its failure. The values are computed in blocks on the
+// pool's threads, ahead of the sum.
+template <class Sum>
+Result sumOverPoints(const TypedFunction& f, Sum& sum, WorkerPool& pool) {
+    const Failure failure = sampleInOrder(
+        pool, f, EvenPoints::kCount, [&sum](long long k) { return sum.point(k); },
+        [&sum](long long, double v) { sum.add(v); }, Failure::domain);
+    if (failure != Failure::none) return {0, failure};
+    return sum.result();
 }

@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "console.h"
+#include "messages.h"
 #include "rectangle.h"
 #include "text.h"
 
@@ -74,16 +75,16 @@ void errorBox(const char* message) {
 
 void thankYouBox() {
     StyledRectangle rect(kThankYouBox, "green", true);
-    Text txt(kBoxX, kBoxY, "THANKYOU FOR USING OUR PROGRAM!");
+    Text txt(kBoxX, kBoxY, message::kThankYou);
     const canvas::LabelledArea notice = area(canvas::AreaRole::message, txt, kThankYouBox);
     canvas::wait(3);
 }
 
 struct ConsolePromptBox::Parts {
     StyledRectangle console{kConsolePromptBox, nullptr};
-    Text con{kBoxX, 260, "PLEASE GO TO CONSOLE TO ENTER THE FUNCTION"};
+    Text con{kBoxX, 260, message::kGoToConsole};
     StyledRectangle ok{kOkButton, "green", true};
-    Text okt{kOkButton.cx, kOkButton.cy, "OK"};
+    Text okt{kOkButton.cx, kOkButton.cy, message::kOk};
     canvas::LabelledArea notice = area(canvas::AreaRole::message, con, kConsolePromptBox);
     canvas::LabelledArea okArea = area(canvas::AreaRole::button, okt, kOkButton);
 };

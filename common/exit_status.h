@@ -14,5 +14,6 @@ constexpr int kEndOfInput = 4;        // the console input ended before "EXIT"
 constexpr int kImageNotWritten = 5;   // plotgraph-headless: a frame or the final picture
 constexpr int kOutputFailed = 6;      // the console output could not be written
 constexpr int kDisplayLost = 7;       // plotgraph: the display connection was lost
+constexpr int kOutOfMemory = 8;       // memory ran out
 
 }  // namespace exit_status

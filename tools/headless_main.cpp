@@ -35,8 +35,9 @@ const char* const kOptions =
     "Options:\n"
     "  --clicks \"X,Y X,Y ...\"  window positions of left-button presses, delivered in order\n"
     "                          whenever the program waits for a press\n"
-    "  --clicks-file FILE      the same list read from a file, presses apart by spaces or\n"
-    "                          line ends (for lists longer than one argument may be)\n"
+    "  --clicks-file FILE      the same list read from a file of at most 16 MB, presses\n"
+    "                          apart by spaces or line ends (for lists longer than one\n"
+    "                          argument may be)\n"
     "  --frames DIR            save the window at the start of every pause as DIR/0001.png,\n"
     "                          DIR/0002.png, ... (DIR is made if missing)\n"
     "  --final FILE.png        save the window when the program ends\n"
@@ -50,7 +51,8 @@ const char* const kOptions =
     "  4  the console input ended before \"EXIT\"\n"
     "  5  a picture could not be written (the frames directory and the final file are\n"
     "     tried before the dialogue starts)\n"
-    "  6  the console output could not be written\n";
+    "  6  the console output could not be written\n"
+    "  8  memory ran out\n";
 
 struct Options {
     std::vector<std::pair<int, int>> clicks;
@@ -100,15 +102,23 @@ std::vector<std::pair<int, int>> parseClicks(const std::string& list, const std:
     return clicks;
 }
 
-// A long script's presses: one command-line argument holds at most 128 KB on Linux.
+// A long script's presses: one command-line argument holds at most 128 KB on Linux. The file
+// is read up to a bound far above any script (a press takes some 8 bytes), so that a file
+// without end (a device, a FIFO) is refused rather than read until memory runs out.
+constexpr std::size_t kMaxClicksFileBytes = std::size_t(16) << 20;
+
 std::string readClicksFile(const std::string& path) {
     std::string text;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         char chunk[4096];
         std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+        while (text.size() <= kMaxClicksFileBytes &&
+               (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            text.append(chunk, got);
         const bool failed = std::ferror(f) != 0;
         std::fclose(f);
+        if (text.size() > kMaxClicksFileBytes)
+            throw UsageError{"the presses file \"" + path + "\" holds more than 16 MB"};
         if (!failed) return text;
     }
     throw UsageError{"cannot read the presses file \"" + path + "\""};
@@ -227,6 +237,8 @@ int run(const Options& o, Pictures& pictures) {
 
 int main(int argc, char** argv) {
     occupyClosedStandardDescriptors();
+    setProgramName("plotgraph-headless");
+    endOnOutOfMemory();
     Options options;
     try {
         options = parseOptions(argc, argv);

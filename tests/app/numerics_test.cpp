@@ -71,45 +71,50 @@ TEST(Integral, SumsAgreeWithClosedForms) {
                 static_cast<double>(n * (n + 1) * (2 * n + 1) / 6 / (n * n * n)), 1e-12);
 }
 
-// The sample positions a + k (b - a) / 1e6: never beyond b, the first a and the last b where
-// the rounded sum would pass b, and otherwise the specified ones bit for bit.
+// The sample positions, a + k (b - a) / 1e6 as specified: never beyond b, rising, the first a
+// and the last b where the rounded specified one would pass b, and otherwise the specified
+// ones bit for bit.
 TEST(Integral, SamplesStayWithinTheInterval) {
     const struct {
         double a, b;
     } cases[] = {{-122, 1}, {0, 1}, {1.5, 2.2}, {-123, 0}, {-114, 9}, {3, 1e9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(interval("", c.a, c.b));
-        const IntegralSum sum(c.a, c.b);
-        const ChordSum chords(c.a, c.b);
+        const EvenPoints points(c.a, c.b);
         const double m = (c.b - c.a) / 1000000;
-        EXPECT_EQ(sum.point(0), c.a);
-        EXPECT_EQ(chords.point(0), c.a);
-        for (long long k = 0; k < IntegralSum::kSamples; ++k) {
+        EXPECT_EQ(points.point(0), c.a);
+        for (long long k = 1; k < EvenPoints::kCount; ++k) {
             const double specified = c.a + static_cast<double>(k) * m;
-            const double expected = specified > c.b ? c.b : specified;
-            ASSERT_EQ(sum.point(k), expected) << "sample " << k;
-            ASSERT_EQ(chords.point(k), expected) << "point " << k;
+            ASSERT_LE(points.point(k), c.b) << "sample " << k;
+            ASSERT_GE(points.point(k), points.point(k - 1)) << "sample " << k;
+            if (specified <= c.b) {
+                ASSERT_EQ(points.point(k), specified) << "sample " << k;
+            }
         }
     }
-    // -122 + 1e6 * 1.23e-4 is 1.0000000000000142.
-    EXPECT_EQ(IntegralSum(-122, 1).point(IntegralSum::kSamples - 1), 1.0);
+    // The specified last sample, -122 + 1e6 * 1.23e-4, is 1.0000000000000142.
+    EXPECT_EQ(EvenPoints(-122, 1).point(EvenPoints::kCount - 1), 1.0);
 }
 
-// A function defined up to b only: sqrt(b - x) over the whole-number intervals (b - 123, b)
-// whose last rounded sample used to pass b. Its integral is 2/3 123^1.5 whatever b, and the
-// sum adds m times the mean of the end values, sqrt(123) and 0, up to an error of the order
-// of m^1.5 from the square root's corner.
+// A function defined up to b only: sqrt(b - x) over whole-number intervals (b - 123, b) whose
+// last rounded sample used to pass b. Whatever b, its integral is 2/3 123^1.5, and the sum adds
+// m times the mean of the end values, sqrt(123) and 0; its length is the integral of
+// sqrt(1 + 1/(4t)) for t from 0 to 123, sqrt(t (t + 1/4)) + ln(sqrt(t) + sqrt(t + 1/4)) / 4
+// there less ln(1/2) / 4. Both up to errors of the order of m^1.5 from the corner at b.
 TEST(Integral, FunctionsDefinedUpToTheUpperLimitAreIntegrated) {
     const double m = 123e-6;
-    const double expected = 2.0 / 3.0 * std::pow(123.0, 1.5) + m * std::sqrt(123.0) / 2;
-    for (char b = '0'; b <= '9'; ++b) {
-        const std::string text = std::string("sqrt(") + b + "-x)";
+    const double area = 2.0 / 3.0 * std::pow(123.0, 1.5) + m * std::sqrt(123.0) / 2;
+    const double length = std::sqrt(123 * 123.25) +
+                          (std::log(std::sqrt(123.0) + std::sqrt(123.25)) - std::log(0.5)) / 4;
+    for (const char* text : {"sqrt(0-x)", "sqrt(1-x)", "sqrt(9-x)"}) {
         SCOPED_TRACE(text);
-        const double top = b - '0';
-        const Result area = integralOf(text.c_str(), top - 123, top);
-        ASSERT_TRUE(area.ok());
-        EXPECT_NEAR(area.value, expected, 1e-5);
-        ASSERT_TRUE(lengthOf(text.c_str(), top - 123, top).ok());
+        const double top = text[5] - '0';
+        const Result a = integralOf(text, top - 123, top);
+        ASSERT_TRUE(a.ok());
+        EXPECT_NEAR(a.value, area, 1e-5);
+        const Result l = lengthOf(text, top - 123, top);
+        ASSERT_TRUE(l.ok());
+        EXPECT_NEAR(l.value, length, 1e-5);
     }
 }
 

@@ -36,13 +36,12 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }
 
 // The integral and the length the straightforward way: every point through valf, one after
-// the other, added in order. (Both sums sample the same points.)
+// the other, added in order.
 void byValf(double a, double b, Result& area, Result& length) {
     IntegralSum sum(a, b);
     ChordSum chords(a, b);
-    for (long long k = 0; k < IntegralSum::kSamples; ++k) {
+    for (long long k = 0; k < EvenPoints::kCount; ++k) {
         double x = sum.point(k);
-        ASSERT_EQ(x, chords.point(k)) << "point " << k;
         const double v = valf(x);
         const Failure failure = classify(v, valfFailed(), Failure::domain);
         if (failure != Failure::none) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "process.h"
+#include "screen_constants.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +31,16 @@ namespace {
 // 10,000 menu round trips: about 10 s in an optimised build, minutes under the sanitizers.
 constexpr int kLongRunTimeoutSeconds = 800;
 
-const char* const kMenu = "600,200";
-const char* const kIntegrator = "600,200";
-const char* const kPlotter = "600,100";
-const char* const kPlotFunction = "600,200";
-const char* const kPlotDerivative = "600,400";
-const char* const kCalculator = "600,500";
-const char* const kOk = "600,320";
-const char* const kExit = "600,400";
-const char* const kBack = "1130,560";
+// Presses on the buttons, as --clicks takes them.
+const std::string kMenu = support::clickArg(support::kMenu);
+const std::string kIntegrator = support::clickArg(support::kIntegrator);
+const std::string kPlotter = support::clickArg(support::kPlotter);
+const std::string kPlotFunction = support::clickArg(support::kPlotFunction);
+const std::string kPlotDerivative = support::clickArg(support::kPlotDerivative);
+const std::string kCalculator = support::clickArg(support::kCalculator);
+const std::string kOk = support::clickArg(support::kOk);
+const std::string kExit = support::clickArg(support::kExit);
+const std::string kBack = support::clickArg(support::kBack);
 
 using process::Result;
 using Args = std::vector<std::string>;
@@ -100,9 +102,9 @@ protected:
         return process::runFed(HEADLESS_BIN, args, feed, dir.string(), options);
     }
 
-    static Args clicks(std::initializer_list<const char*> presses) {
+    static Args clicks(std::initializer_list<std::string> presses) {
         std::string list;
-        for (const char* p : presses) list += (list.empty() ? "" : " ") + std::string(p);
+        for (const std::string& p : presses) list += (list.empty() ? "" : " ") + p;
         return {"--clicks", list};
     }
 
@@ -203,7 +205,7 @@ TEST_F(Driver, EndOfConsoleInputEndsWithStatusFour) {
 }
 
 TEST_F(Driver, BadUsageIsReportedInOneLineWithStatusTwo) {
-    std::ofstream(dir / "bad-presses") << "600,200\n600;100\n";
+    std::ofstream(dir / "bad-presses") << kMenu << "\n600;100\n";
     const Args cases[] = {
         {"--clicks-file", (dir / "missing").string()},
         {"--clicks-file", dir.string()},
@@ -211,7 +213,7 @@ TEST_F(Driver, BadUsageIsReportedInOneLineWithStatusTwo) {
         {"--bogus"},
         {"--clicks"},
         {"--clicks", "600;200"},
-        {"--clicks", "600,200 70000,1"},
+        {"--clicks", kMenu + " 70000,1"},
         {"--clicks", "-1,5"},
         {"--final", ""},
         {"--frames"},
@@ -278,7 +280,7 @@ TEST_F(Driver, AHugeLineIsReadInFixedMemory) {
     // one, against the same dialogue with lines of 300 characters: the same transcript, and
     // the peak memory only a little higher.
     const size_t huge = size_t(100) << 20;
-    const Args args{"--clicks", "600,200 600,500 600,320 600,400"};
+    const Args args = clicks({kMenu, kCalculator, kOk, kExit});
     Result shortLines = runDirect(args, [](process::InputPipe& in) {
         in.write(std::string(300, 'x') + "\nx\n" + std::string(300, ' ') + "1\n2\n");
     });
@@ -314,7 +316,7 @@ TEST_F(Driver, AHugeLineUnderAMemoryLimitIsNoEndOfInput) {
     process::Options options;
     options.addressSpaceMb = 128;
     Result r = runDirect(
-        {"--clicks", "600,200 600,500 600,320 600,400"},
+        clicks({kMenu, kCalculator, kOk, kExit}),
         [](process::InputPipe& in) {
             in.repeat('x', size_t(256) << 20);
             in.write("\nx\n2\n");
@@ -358,7 +360,7 @@ TEST_F(Driver, PicturePathsMayHoldAnyCharacter) {
 TEST_F(Driver, AnswersThatCannotBeWrittenEndWithStatusSix) {
     // Standard output where every write fails (a full device; on Windows a file open only for
     // reading), and on a pipe whose reader has gone.
-    const Args args{"--clicks", "600,200 600,500 600,320 600,400"};
+    const Args args = clicks({kMenu, kCalculator, kOk, kExit});
     for (process::Output out : {process::Output::unwritable, process::Output::closedPipe}) {
         SCOPED_TRACE(out == process::Output::unwritable ? "unwritable" : "closed pipe");
         process::Options options;
@@ -484,10 +486,9 @@ TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory says nothing of the program's own";
 #endif
-    for (const char* mode : {kPlotFunction, kPlotDerivative}) {
+    for (const std::string& mode : {kPlotFunction, kPlotDerivative}) {
         SCOPED_TRACE(mode);
-        const std::string presses = std::string(kMenu) + " " + kPlotter + " " + mode + " " + kOk;
-        Result r = runDirect({"--clicks", presses},
+        Result r = runDirect(clicks({kMenu, kPlotter, mode, kOk}),
                              [](process::InputPipe& in) { in.write("sin(x)\n0\n100000\n"); });
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_NE(r.out.find("YOUR GRAPH IS BEIING PLOTTED"), std::string::npos) << r.out;

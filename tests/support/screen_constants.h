@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "screens.h"
@@ -19,6 +20,10 @@ constexpr Press middle(const ButtonGeometry& b) {
 }
 // The click code getClick gives for a press: x * 65536 + y.
 constexpr int clickCode(Press p) { return p.first * 65536 + p.second; }
+// A press as plotgraph-headless --clicks takes it: "X,Y".
+inline std::string clickArg(Press p) {
+    return std::to_string(p.first) + "," + std::to_string(p.second);
+}
 
 // Main screen.
 inline constexpr Press kMenu = middle(kMenuButton);

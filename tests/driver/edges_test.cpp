@@ -1,16 +1,19 @@
-// The pictures plotgraph-headless writes, on every kind of target: a regular file is
-// replaced only by a complete picture, a device or a FIFO is written in place and never
-// removed, a FIFO that no process reads is refused at once. The targets are made here, in a
-// work directory: device nodes with mknod (the numbers of /dev/full and /dev/null), FIFOs and
-// symbolic links. POSIX only.
+// plotgraph-headless at the edges of what it is given. Pictures on every kind of target: a
+// regular file is replaced only by a complete picture, a device or a FIFO is written in place
+// and never removed, a FIFO that no process reads is refused at once. Standard descriptors it
+// is started without, a presses file without end, too little memory. The targets and inputs
+// are made here, in a work directory: device nodes with mknod (the numbers of /dev/full,
+// /dev/null and /dev/zero), FIFOs and symbolic links. POSIX only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -43,12 +47,12 @@ std::string slurp(const fs::path& p) {
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-class PictureFiles : public ::testing::Test {
+class Edges : public ::testing::Test {
 protected:
     fs::path dir;
 
     void SetUp() override {
-        dir = fs::path(DRIVER_WORK_DIR) / "pictures" /
+        dir = fs::path(DRIVER_WORK_DIR) / "edges" /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -102,7 +106,7 @@ protected:
     }
 };
 
-TEST_F(PictureFiles, ADeviceIsWrittenInPlaceAndNeverRemoved) {
+TEST_F(Edges, ADeviceIsWrittenInPlaceAndNeverRemoved) {
     makeNode(dir / "full", 1, 7);
     makeNode(dir / "null", 1, 3);
     fs::create_symlink("full", dir / "to-full");
@@ -133,7 +137,7 @@ TEST_F(PictureFiles, ADeviceIsWrittenInPlaceAndNeverRemoved) {
     EXPECT_EQ(otherNames(dir), "full null to-full ");
 }
 
-TEST_F(PictureFiles, AFailedWriteLeavesTheFileAsItWas) {
+TEST_F(Edges, AFailedWriteLeavesTheFileAsItWas) {
     // The frame of the plot (some kilobytes) cannot be written whole under a file size limit
     // of 2 KB; the file that stood there keeps its bytes, and nothing else is left.
     const fs::path frames = dir / "frames";
@@ -148,7 +152,7 @@ TEST_F(PictureFiles, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(otherNames(frames), "0001.png ");
 }
 
-TEST_F(PictureFiles, AFileIsReplacedWholeWithItsPermissionsAndLinksKept) {
+TEST_F(Edges, AFileIsReplacedWholeWithItsPermissionsAndLinksKept) {
     std::ofstream(dir / "end.png") << "an earlier picture";
     fs::permissions(dir / "end.png",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -165,7 +169,7 @@ TEST_F(PictureFiles, AFileIsReplacedWholeWithItsPermissionsAndLinksKept) {
     EXPECT_EQ(otherNames(dir), "end.png links ");
 }
 
-TEST_F(PictureFiles, AFifoIsWrittenForItsReaderAndRefusedWithoutOne) {
+TEST_F(Edges, AFifoIsWrittenForItsReaderAndRefusedWithoutOne) {
     const fs::path fifo = dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Nobody reads: refused before the dialogue, at once rather than waiting for a reader.
@@ -189,7 +193,7 @@ TEST_F(PictureFiles, AFifoIsWrittenForItsReaderAndRefusedWithoutOne) {
     EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
 }
 
-TEST_F(PictureFiles, AFailedConsoleKeepsItsStatusWhenThePictureFailsToo) {
+TEST_F(Edges, AFailedConsoleKeepsItsStatusWhenThePictureFailsToo) {
     makeNode(dir / "full", 1, 7);
     const Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(dir / "full"),
                          kIntegralInput, {"", "", dir / "full"});
@@ -201,22 +205,22 @@ TEST_F(PictureFiles, AFailedConsoleKeepsItsStatusWhenThePictureFailsToo) {
 
 // A picture target held open from the start would land on a standard descriptor the program
 // was started without, and the dialogue would be read from it or written into it.
-TEST_F(PictureFiles, AClosedStandardDescriptorIsNotTakenByAPicture) {
+TEST_F(Edges, AClosedStandardDescriptorIsNotTakenByAPicture) {
     makeNode(dir / "null", 1, 3);
     const struct {
         const char* closing;
         int status;
         const char* message;
     } cases[] = {
-        {"<&-", 4, "the console input ended"},
-        {">&-", 6, "cannot write the console output: Bad file descriptor"},
+        {"<&-", 4, "plotgraph-headless: the console input ended\n"},
+        {">&-", 6, "plotgraph-headless: cannot write the console output: Bad file descriptor\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closing);
         const Result r = run(std::string(kIntegralThenExit) + " --final " + quoted(dir / "null"),
                              kIntegralInput, {"", c.closing, {}});
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, c.message);
     }
 
     // Without standard error, the message of the ended input must not go into the picture.
@@ -231,6 +235,78 @@ TEST_F(PictureFiles, AClosedStandardDescriptorIsNotTakenByAPicture) {
     EXPECT_EQ(read(reader, start, sizeof start), 8);
     close(reader);
     EXPECT_EQ(std::string(start, 8), "\x89PNG\r\n\x1a\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDER_A_SANITIZER 1
+#endif
+
+TEST_F(Edges, APressesFileWithoutEndIsRefused) {
+    // A device that never ends (the numbers of /dev/zero), and a FIFO fed with blanks for as
+    // long as it is read. Where the program's address space can be limited, a program that
+    // reads on is stopped at 1 GB.
+#ifdef UNDER_A_SANITIZER
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1048576; ";
+#endif
+    makeNode(dir / "zero", 1, 5);
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread feeder([&fifo] {
+        // Opened once the program reads, given up after a minute without it.
+        int fd = -1;
+        for (int k = 0; k < 600 && (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0; ++k)
+            usleep(100000);
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, 0);
+        // Once the reader has gone, a write fails (EPIPE) instead of ending the test.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const std::string blanks(1 << 16, ' ');
+        while (write(fd, blanks.data(), blanks.size()) > 0) {
+        }
+        close(fd);
+    });
+    for (const char* name : {"zero", "fifo"}) {
+        SCOPED_TRACE(name);
+        const Result r =
+            run("--clicks-file " + quoted(dir / name), kIntegralInput, {limit, "", {}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "plotgraph-headless: the presses file \"" + (dir / name).string() +
+                             "\" holds more than 16 MB (plotgraph-headless --help lists the "
+                             "options)\n");
+    }
+    feeder.join();
+}
+
+TEST_F(Edges, MemoryRunningOutEndsWithOneLineAndStatusEight) {
+#ifdef UNDER_A_SANITIZER
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
+#endif
+    // EXIT, then 2 million presses never used (8 MB), read and kept under address space
+    // limits from too little to start to enough for the whole run.
+    std::ofstream presses(dir / "presses");
+    presses << "600,400 ";
+    for (int k = 0; k < 2000000; ++k) presses << "1,1 ";
+    presses.close();
+    int ranOut = 0;
+    for (int mb = 8; mb <= 512; mb *= 2) {
+        SCOPED_TRACE(std::to_string(mb) + " MB");
+        const Result r = run("--clicks-file " + quoted(dir / "presses"), "",
+                             {"ulimit -v " + std::to_string(mb << 10) + "; ", "", {}});
+        if (r.status == 8) {
+            ++ranOut;
+            EXPECT_EQ(r.err, "plotgraph-headless: memory ran out\n");
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+    }
+    EXPECT_GT(ranOut, 0) << "no limit was low enough";
+    EXPECT_LT(ranOut, 7) << "no limit was high enough";
 }
 
 }  // namespace
