@@ -71,6 +71,45 @@ TEST(Integral, SumsAgreeWithClosedForms) {
                 static_cast<double>(n * (n + 1) * (2 * n + 1) / 6 / (n * n * n)), 1e-12);
 }
 
+// Where the terms cancel down to their rounding, the sum's digits are noise: refused as a sum
+// that is not a number is, never printed. Cancellation that leaves the printed digits right is
+// answered.
+TEST(Integral, SumsLostInTheirOwnRoundingAreRefused) {
+    const struct {
+        const char* text;
+        double a, b;
+    } refused[] = {
+        {"atan(x)", -3, 3},        // about -1.7e-16 printed before; the integral is 0
+        {"sin(x)", -3, 3},         //
+        {"x^3", -2, 2},            //
+        {"sinh(x)", -100, 100},    // about 1.2e+29 printed before
+        {"sinh(x)+1", -100, 100},  // 200, far below the terms' rounding
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(interval(c.text, c.a, c.b));
+        EXPECT_EQ(integralOf(c.text, c.a, c.b).failure, Failure::domain);
+    }
+    const struct {
+        const char* text;
+        double a, b;
+        L expected;  // the integral, m times the mean of the end values, m^2 / 12 (f'(b) - f'(a))
+    } answered[] = {
+        {"sin(x)", 0, 1000,
+         1 - std::cos(1000.0L) + 1e-3L * std::sin(1000.0L) / 2 +
+             1e-6L / 12 * (std::cos(1000.0L) - 1)},
+        {"x", -10000, 10001, 10000.5L + 20001e-6L / 2},
+        {"x^3", -2, 3, (81.0L - 16) / 4 + 5e-6L * (27 - 8) / 2},
+        {"atan(x)+1", -3, 3, 6 + 6e-6L},
+    };
+    for (const auto& c : answered) {
+        SCOPED_TRACE(interval(c.text, c.a, c.b));
+        const Result r = integralOf(c.text, c.a, c.b);
+        ASSERT_TRUE(r.ok());
+        EXPECT_NEAR(r.value, static_cast<double>(c.expected),
+                    1e-9 * std::fabs(static_cast<double>(c.expected)));
+    }
+}
+
 // The sample positions, a + k (b - a) / 1e6 as specified: never beyond b, rising, the first a
 // and the last b where the rounded specified one would pass b, and otherwise the specified
 // ones bit for bit.
