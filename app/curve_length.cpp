@@ -14,7 +14,7 @@ void ChordSum::add(double value) {
     down_ = value;
 }
 
-Result curveLength(const FunctionOfX& f, double a, double b) {
+Result curveLength(const TypedFunction& f, double a, double b, WorkerPool& pool) {
     ChordSum sum(a, b);
-    return sumOverPoints(f, sum);
+    return sumOverPoints(f, sum, pool);
 }

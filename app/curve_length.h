@@ -22,4 +22,5 @@ private:
 
 // The length of the curve of f over [a, b]: Failure::unreadable or Failure::domain at the
 // first point that cannot be used, or for a length that is not finite.
-Result curveLength(const FunctionOfX& f, double a, double b);
+Result curveLength(const TypedFunction& f, double a, double b,
+                   WorkerPool& pool = WorkerPool::shared());

@@ -1,7 +1,7 @@
 // The integral as a Riemann sum whose samples stay within [a, b].
 #include "integral.h"
 
-Result integral(const FunctionOfX& f, double a, double b) {
+Result integral(const TypedFunction& f, double a, double b, WorkerPool& pool) {
     IntegralSum sum(a, b);
-    return sumOverPoints(f, sum);
+    return sumOverPoints(f, sum, pool);
 }

@@ -20,4 +20,5 @@ private:
 
 // The integral of f over [a, b]: Failure::unreadable or Failure::domain at the first sample
 // that cannot be used, or for a sum that is not finite.
-Result integral(const FunctionOfX& f, double a, double b);
+Result integral(const TypedFunction& f, double a, double b,
+                WorkerPool& pool = WorkerPool::shared());

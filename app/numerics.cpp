@@ -6,9 +6,8 @@
 #include "evaluator.h"
 
 double TypedFunction::at(double x, bool& unreadable) const {
-    const double v = valf(x);
-    unreadable = valfFailed();
-    return v;
+    unreadable = program_.failed();
+    return program_.value(x);
 }
 
 Failure classify(double value, bool unreadable, Failure notFinite) {

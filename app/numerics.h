@@ -3,6 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "evaluator.h"
+#include "worker_pool.h"
 
 // Why a routine gives no value.
 enum class Failure {
@@ -32,10 +37,19 @@ protected:
     ~FunctionOfX() = default;
 };
 
-// The function the user typed: the text in fun, through valf.
+// The function the user typed: the text in fun when it is made, compiled once. It reads no
+// global afterwards, so the worker pool's threads may evaluate it at the same time.
 class TypedFunction final : public FunctionOfX {
 public:
     double at(double x, bool& unreadable) const override;
+    bool unreadable() const { return program_.failed(); }
+    // The values at x[0 .. count) into y (which may be x), a block of points at a time.
+    void values(const double* x, double* y, std::size_t count) const {
+        program_.values(x, y, count);
+    }
+
+private:
+    FunctionProgram program_;
 };
 
 // The failure a value of f stands for: unreadable text, notFinite for a NaN or an infinity,
@@ -44,6 +58,40 @@ Failure classify(double value, bool unreadable, Failure notFinite);
 
 // The value of f at x with its classification: a sample that is not finite is notFinite.
 Result sampleAt(const FunctionOfX& f, double x, Failure notFinite);
+
+// Points evaluated together: enough work to outweigh handing a chunk between threads.
+constexpr std::size_t kSampleChunk = 4096;
+
+// The values of f at point(k) for k = 0, 1, ..., count - 1, handed to use(k, value) in that
+// order on the calling thread while the pool's threads compute the next ones, a block of
+// points at a time. Stops at the first value that cannot be used and gives its failure
+// (notFinite for a NaN or an infinity); the values after it are not handed over. point(k)
+// runs on any thread.
+template <typename Point, typename Use>
+Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count, Point point,
+                      Use use, Failure notFinite) {
+    // A text that cannot be read fails at its first sample, as at every one.
+    if (f.unreadable()) return Failure::unreadable;
+    Failure failure = Failure::none;
+    computeInOrder<double>(
+        pool, static_cast<std::size_t>(count), kSampleChunk,
+        [&](std::size_t first, std::size_t size, double* out) {
+            for (std::size_t j = 0; j < size; ++j)
+                out[j] = point(static_cast<long long>(first + j));
+            f.values(out, out, size);
+        },
+        [&](std::size_t first, std::size_t size, const double* values) {
+            for (std::size_t j = 0; j < size; ++j) {
+                if (!std::isfinite(values[j])) {
+                    failure = notFinite;
+                    return false;
+                }
+                use(static_cast<long long>(first + j), values[j]);
+            }
+            return true;
+        });
+    return failure;
+}
 
 // The 1,000,001 equally spaced points of [a, b] (a < b, both finite) that the integral and
 // the curve length sample: a + k (b - a) / 1e6 for k = 0 ... 1e6, both ends included, each
@@ -66,14 +114,13 @@ private:
 Result finiteSum(double sum);
 
 // Adds the values of f at every point of sum (an EvenPoints with add and result) in order; the
-// first point that cannot be used gives its failure. The points' values can as well be
-// evaluated in any order, in blocks or on other threads, and added in order.
+// first point that cannot be used gives its failure. The values are computed in blocks on the
+// pool's threads, ahead of the sum.
 template <class Sum>
-Result sumOverPoints(const FunctionOfX& f, Sum& sum) {
-    for (long long k = 0; k < EvenPoints::kCount; ++k) {
-        const Result v = sampleAt(f, sum.point(k), Failure::domain);
-        if (!v.ok()) return v;
-        sum.add(v.value);
-    }
+Result sumOverPoints(const TypedFunction& f, Sum& sum, WorkerPool& pool) {
+    const Failure failure = sampleInOrder(
+        pool, f, EvenPoints::kCount, [&sum](long long k) { return sum.point(k); },
+        [&sum](long long, double v) { sum.add(v); }, Failure::domain);
+    if (failure != Failure::none) return {0, failure};
     return sum.result();
 }

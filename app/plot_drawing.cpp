@@ -106,13 +106,13 @@ long long drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s, Covere
     const Color red = COLOR("red");
     InkedColumn inked;
     long long drawn = 0;
-    double x0 = s.screenX(p.X(0)), y0 = s.screenY(p.Y(0));
-    for (int k = 1; k < p.count; ++k) {
-        const double x1 = s.screenX(p.X(k)), y1 = s.screenY(p.Y(k));
-        drawn += imprintSegment(x0, y0, x1, y1, red, inked, covered);
+    double x0 = 0, y0 = 0;
+    p.forEachY([&](int k, double y) {
+        const double x1 = s.screenX(p.X(k)), y1 = s.screenY(y);
+        if (k > 0) drawn += imprintSegment(x0, y0, x1, y1, red, inked, covered);
         x0 = x1;
         y0 = y1;
-    }
+    });
 
     // In sample order; on the same sample the green one goes over the blue one.
     const double maxX = s.screenX(p.xmax), maxY = s.screenY(p.ymax);

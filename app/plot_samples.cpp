@@ -4,14 +4,6 @@
 #include <algorithm>
 #include <new>
 
-#include "derivative.h"
-
-Result PlotSamples::evaluate(double x) const {
-    const TypedFunction f;
-    if (mode == PlotMode::derivative) return derivativeAt(f, x);
-    return sampleAt(f, x, Failure::domain);
-}
-
 void PlotSamples::add(int k, double y, std::size_t keep) {
     if (kept.size() < keep) kept.push_back(y);
     // Ties go right: among equal extremes the last sample wins.
@@ -27,7 +19,7 @@ void PlotSamples::add(int k, double y, std::size_t keep) {
     }
 }
 
-Failure samplePlot(PlotSamples& p, std::size_t keep) {
+Failure samplePlot(PlotSamples& p, std::size_t keep, WorkerPool& pool) {
     p.kept.clear();
     keep = std::min(keep, static_cast<std::size_t>(p.count));
     try {
@@ -35,11 +27,10 @@ Failure samplePlot(PlotSamples& p, std::size_t keep) {
     } catch (const std::bad_alloc&) {
         keep = 0;  // every sample is evaluated again while drawn
     }
-    for (int k = 0; k < p.count; ++k) {
-        const Result y = p.evaluate(p.X(k));
-        if (!y.ok()) return y.failure;
-        p.add(k, y.value, keep);
-    }
+    p.function = std::make_shared<const TypedFunction>();
+    p.pool = &pool;
+    const Failure failure = p.evaluate(0, [&](int k, double y) { p.add(k, y, keep); });
+    if (failure != Failure::none) return failure;
     p.rangey = p.ymax - p.ymin;
     return Failure::none;
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "derivative.h"
 #include "numerics.h"
+#include "worker_pool.h"
 
 // What the plot shows: the function, or its numerical derivative.
 enum class PlotMode { function, derivative };
@@ -34,23 +37,69 @@ struct PlotSamples {
     int minindex = 0;
     double rangey = 0;
 
+    // The typed function as the first pass found it, and the threads that evaluate it, for
+    // the samples evaluated again.
+    std::shared_ptr<const TypedFunction> function;
+    WorkerPool* pool = nullptr;
+
     // Abscissa of sample k, from the counter each time so that no rounding accumulates.
     double X(int k) const { return a + 0.01 * k; }
-    // The value plotted at an abscissa of the typed function, or why there is none: a
-    // function value that is not finite is Failure::domain, a derivative that cannot be
-    // computed Failure::point.
-    Result evaluate(double x) const;
     // Takes the value y of sample k, in order k = 0, 1, ...: kept while fewer than keep are,
     // and weighed against the extremes.
     void add(int k, double y, std::size_t keep);
-    // Value of sample k after a successful first pass: kept, or evaluated again.
-    double Y(int k) const {
-        return static_cast<std::size_t>(k) < kept.size() ? kept[static_cast<std::size_t>(k)]
-                                                         : evaluate(X(k)).value;
-    }
+    // The values of samples from, from + 1, ..., count - 1, handed to use(k, y) in order on
+    // the calling thread while the pool's threads compute the next ones. Stops at the first
+    // that cannot be plotted and gives why: a function value that is not finite is
+    // Failure::domain, a derivative that cannot be computed Failure::point.
+    template <typename Use>
+    Failure evaluate(int from, Use use) const;
+    // After a successful first pass, the value of every sample handed to use(k, y) in order:
+    // kept, or evaluated again.
+    template <typename Use>
+    void forEachY(Use use) const;
 };
 
 // The first pass: evaluates every sample of [a, b] (count and mode set) and adds it in order,
 // keeping the first `keep` values. Stops at the first sample that cannot be used and gives
 // its failure.
-Failure samplePlot(PlotSamples& p, std::size_t keep = kKeptSamples);
+Failure samplePlot(PlotSamples& p, std::size_t keep = kKeptSamples,
+                   WorkerPool& pool = WorkerPool::shared());
+
+// Derivatives computed together: each takes a dozen evaluations or more.
+constexpr std::size_t kDerivativeChunk = 1024;
+
+template <typename Use>
+Failure PlotSamples::evaluate(int from, Use use) const {
+    const TypedFunction& f = *function;
+    const long long samples = count - from;
+    const auto x = [this, from](long long k) { return X(from + static_cast<int>(k)); };
+    const auto sample = [from, &use](long long k, double y) { use(from + static_cast<int>(k), y); };
+    if (mode == PlotMode::function) {
+        return sampleInOrder(*pool, f, samples, x, sample, Failure::domain);
+    }
+    Failure failure = Failure::none;
+    computeInOrder<Result>(
+        *pool, static_cast<std::size_t>(samples), kDerivativeChunk,
+        [&](std::size_t first, std::size_t size, Result* out) {
+            for (std::size_t j = 0; j < size; ++j) {
+                out[j] = derivativeAt(f, x(static_cast<long long>(first + j)));
+            }
+        },
+        [&](std::size_t first, std::size_t size, const Result* d) {
+            for (std::size_t j = 0; j < size; ++j) {
+                if (!d[j].ok()) {
+                    failure = d[j].failure;
+                    return false;
+                }
+                sample(static_cast<long long>(first + j), d[j].value);
+            }
+            return true;
+        });
+    return failure;
+}
+
+template <typename Use>
+void PlotSamples::forEachY(Use use) const {
+    for (std::size_t k = 0; k < kept.size(); ++k) use(static_cast<int>(k), kept[k]);
+    evaluate(static_cast<int>(kept.size()), use);
+}

@@ -1,0 +1,147 @@
+// The integral, the curve length and the plot's samples computed in blocks on pools of 1 and
+// 3 threads: the same bits as the straightforward loop through valf, one sample after the
+// other, and the same first failure, with nothing used after it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "curve_length.h"
+#include "derivative.h"
+#include "evaluator.h"
+#include "integral.h"
+#include "plot_samples.h"
+#include "worker_pool.h"
+
+namespace {
+
+void setText(const char* text) {
+    std::memset(fun, 0, sizeof fun);
+    std::strncpy(fun, text, sizeof fun - 1);
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+::testing::AssertionResult sameResult(const Result& actual, const Result& expected) {
+    if (actual.failure == expected.failure &&
+        (!actual.ok() || sameBits(actual.value, expected.value))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "failure " << static_cast<int>(actual.failure) << " value " << actual.value
+           << ", expected failure " << static_cast<int>(expected.failure) << " value "
+           << expected.value;
+}
+
+// The integral and the length the straightforward way: every point through valf, one after
+// the other, added in order.
+void byValf(double a, double b, Result& area, Result& length) {
+    IntegralSum sum(a, b);
+    ChordSum chords(a, b);
+    for (long long k = 0; k < EvenPoints::kCount; ++k) {
+        double x = sum.point(k);
+        const double v = valf(x);
+        const Failure failure = classify(v, valfFailed(), Failure::domain);
+        if (failure != Failure::none) {
+            area = length = {0, failure};
+            return;
+        }
+        sum.add(v);
+        chords.add(v);
+    }
+    area = sum.result();
+    length = chords.result();
+}
+
+// Texts whose blocks fuse sin and cos; a last sample held at b; failures at the first sample,
+// in the middle, and of the text itself.
+TEST(ParallelSampling, SumsAreTheSameBitsOnAnyNumberOfThreads) {
+    const struct {
+        const char* text;
+        double a, b;
+        int threads;
+    } cases[] = {
+        {"sin(x)*cos(x)", -7, 5, 1}, {"sin(x)*cos(x)", -7, 5, 3}, {"sqrt(1-x)", -122, 1, 3},
+        {"log(x)", -1, 1, 3},        {"sqrt(2-x)", 0, 4, 3},      {"2x", 0, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " over [" + std::to_string(c.a) + ", " +
+                     std::to_string(c.b) + "], " + std::to_string(c.threads) + " threads");
+        setText(c.text);
+        Result area, length;
+        byValf(c.a, c.b, area, length);
+        WorkerPool pool(c.threads);
+        EXPECT_TRUE(sameResult(integral(TypedFunction(), c.a, c.b, pool), area));
+        EXPECT_TRUE(sameResult(curveLength(TypedFunction(), c.a, c.b, pool), length));
+    }
+}
+
+// The plot's samples one after the other, up to the first that cannot be plotted.
+std::vector<double> samplesOneByOne(const PlotSamples& p, Failure& failure) {
+    std::vector<double> values;
+    failure = Failure::none;
+    for (int k = 0; k < p.count && failure == Failure::none; ++k) {
+        double x = p.X(k);
+        Result y;
+        if (p.mode == PlotMode::derivative) {
+            y = derivativeAt(TypedFunction(), x);
+        } else {
+            const double v = valf(x);
+            y = {v, classify(v, valfFailed(), Failure::domain)};
+        }
+        failure = y.failure;
+        if (y.ok()) values.push_back(y.value);
+    }
+    return values;
+}
+
+TEST(ParallelSampling, PlotSamplesAreTheSameOnAnyNumberOfThreads) {
+    const struct {
+        const char* text;
+        int a, b;
+    } plots[] = {{"x*sin(x)", -3, 3}, {"sqrt(2-x)", 0, 4}, {"2x", 0, 1}};
+    WorkerPool pools[] = {WorkerPool(1), WorkerPool(3)};
+    for (const auto& c : plots) {
+        for (PlotMode mode : {PlotMode::function, PlotMode::derivative}) {
+            SCOPED_TRACE(std::string(c.text) +
+                         (mode == PlotMode::function ? ", function" : ", derivative"));
+            setText(c.text);
+            PlotSamples p;
+            p.a = c.a;
+            p.b = c.b;
+            p.count = 100 * (c.b - c.a) + 1;
+            p.mode = mode;
+            Failure expected = Failure::none;
+            const std::vector<double> values = samplesOneByOne(p, expected);
+            for (WorkerPool& pool : pools) {
+                SCOPED_TRACE(std::to_string(pool.threads()) + " threads");
+                // Every sample kept: those before the first failure, and nothing after it.
+                PlotSamples all = p;
+                ASSERT_EQ(samplePlot(all, std::numeric_limits<std::size_t>::max(), pool), expected);
+                ASSERT_EQ(all.kept.size(), values.size());
+                for (std::size_t k = 0; k < values.size(); ++k) {
+                    ASSERT_TRUE(sameBits(all.kept[k], values[k])) << "sample " << k;
+                }
+                if (expected != Failure::none) continue;
+                // A few kept: the drawing pass evaluates the rest again, in order.
+                PlotSamples few = p;
+                ASSERT_EQ(samplePlot(few, 37, pool), Failure::none);
+                EXPECT_EQ(few.maxindex, all.maxindex);
+                EXPECT_EQ(few.minindex, all.minindex);
+                std::vector<double> drawn;
+                few.forEachY([&](int k, double y) {
+                    EXPECT_EQ(k, static_cast<int>(drawn.size()));
+                    drawn.push_back(y);
+                });
+                ASSERT_EQ(drawn.size(), values.size());
+                for (std::size_t k = 0; k < values.size(); ++k) {
+                    ASSERT_TRUE(sameBits(drawn[k], values[k])) << "sample " << k;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
