@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "canvas.h"
+#include "colours.h"
 #include "console.h"
 #include "console_redirect.h"
 #include "evaluator.h"
 #include "headless.h"
 #include "scan_state.h"
+#include "window_size.h"
 
 namespace {
 
@@ -263,9 +265,9 @@ TEST(DerivativeValue, MinusThousandIsAValue) {
 
 // ---- derivative(x): the same numbers, with the failure reported ----
 
-constexpr unsigned long kRed = 0xFF0000;
-constexpr unsigned long kWhite = 0xFFFFFF;
 constexpr int kBoxPauseMs = 5000;
+using support::kRed;
+using support::kWhite;
 // Inside the box (500 x 80 around the window's centre), clear of its text.
 constexpr int kBoxX = 370;
 constexpr int kBoxY = 300;
@@ -274,7 +276,7 @@ class DerivativeReport : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset();
-        canvas::initCanvas("PLOT GRAPH", 1200, 600);
+        canvas::initCanvas("PLOT GRAPH", kWindowWidth, kWindowHeight);
         headless::setDelayHook([this](int ms) {
             if (ms != kBoxPauseMs) return;
             ++boxes;

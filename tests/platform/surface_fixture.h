@@ -7,15 +7,17 @@
 #include <set>
 #include <utility>
 
+#include "colours.h"
 #include "graphics.h"
 #include "headless.h"
+
+using support::kBlack;
+using support::kWhite;
 
 class SurfaceTest : public ::testing::Test {
 protected:
     static constexpr int kW = 200;
     static constexpr int kH = 120;
-    static constexpr unsigned long kBlack = 0x000000;
-    static constexpr unsigned long kWhite = 0xFFFFFF;
 
     void SetUp() override {
         headless::reset();

@@ -8,15 +8,16 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "colours.h"
 #include "graphics.h"
 #include "headless.h"
 #include "sprite.h"
 
-constexpr unsigned long kWhite = 0xFFFFFF;
-constexpr unsigned long kBlack = 0x000000;
-constexpr unsigned long kRed = 0xFF0000;
-constexpr unsigned long kGreen = 0x00FF00;
-constexpr unsigned long kBlue = 0x0000FF;
+using support::kBlack;
+using support::kBlue;
+using support::kGreen;
+using support::kRed;
+using support::kWhite;
 
 class CanvasTest : public ::testing::Test {
 protected:

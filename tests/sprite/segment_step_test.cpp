@@ -1,40 +1,14 @@
 // The step a plot repeats for every curve segment (a red line made, coloured, imprinted and
 // destroyed among the plot's live sprites) runs millions of times for a wide interval: once
-// warm, neither it nor the frames composed in between may allocate. This program's global
-// operator new counts the allocations made while a flag is set.
+// warm, neither it nor the frames composed in between may allocate.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "canvas.h"
 #include "canvas_fixture.h"
 #include "line.h"
 #include "rectangle.h"
 #include "text.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// GCC pairs the free below with the new expressions it inlines from elsewhere and warns; the
-// replaced operator new above is malloc, so the pair is right.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -60,12 +34,10 @@ void segment(int k, Color red) {
 
 TEST_F(SegmentStep, NeitherSegmentsNorFramesAllocateOnceWarm) {
     // The counter itself works.
-    counting = true;
+    support::startCountingAllocations();
     int* volatile probe = new int(1);
     delete probe;
-    counting = false;
-    ASSERT_EQ(allocations, 1);
-    allocations = 0;
+    ASSERT_EQ(support::stopCountingAllocations(), 1);
 
     Rectangle gp(80, 20, 150, 30);
     Text t6(80, 20, "GRAPH PLOTTER !");
@@ -80,10 +52,9 @@ TEST_F(SegmentStep, NeitherSegmentsNorFramesAllocateOnceWarm) {
         canvas::flush();
     };
     run(0, 300);  // warm: buffers and the frame's lists have grown to what they need
-    counting = true;
+    support::startCountingAllocations();
     run(300, 2300);
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(support::stopCountingAllocations(), 0);
     EXPECT_EQ(headless::pixel(2, 21, 300), kRed);  // the segments reached the background
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "colours.h"
 #include "screens.h"
 #include "widgets.h"
 
@@ -46,12 +47,5 @@ inline constexpr Press kOk = middle(kOkButton);
 inline constexpr int kPlotPauseMs = 1000 * 1000;
 inline constexpr int kErrorPauseMs = 5000;
 inline constexpr int kThankYouPauseMs = 3000;
-
-// Pixels as the surface stores them, 0x00RRGGBB.
-inline constexpr uint32_t kWhite = 0xFFFFFF;
-inline constexpr uint32_t kBlack = 0x000000;
-inline constexpr uint32_t kRed = 0xFF0000;
-inline constexpr uint32_t kGreen = 0x00FF00;
-inline constexpr uint32_t kBlue = 0x0000FF;
 
 }  // namespace support
