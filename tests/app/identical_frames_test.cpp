@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "backend.h"
 #include "canvas.h"
 #include "console_redirect.h"
 #include "frame.h"
@@ -39,18 +38,6 @@ constexpr int kPlotPause = kPlotPauseMs, kErrorPause = kErrorPauseMs,
               kThankYouPause = kThankYouPauseMs;
 
 struct PressesExhausted {};
-
-// The shown page as it is, without composing anything owed (support::capture composes first,
-// as a saved picture does).
-Frame captureUncomposed() {
-    const surface::Page& page = surface::page(surface::kShownPage);
-    Frame f;
-    f.width = page.width;
-    f.height = page.height;
-    f.px.assign(page.pixels.data(),
-                page.pixels.data() + static_cast<size_t>(page.width) * page.height);
-    return f;
-}
 
 // Console input handed over one line at a time; before each line (when the program would
 // block on the console) the callback runs.
@@ -147,18 +134,18 @@ Recording record(const Script& s, bool reference) {
     canvas::setReferenceRepaint(reference);
     headless::setScriptedPresses(s.presses);
     headless::setExhaustedHook([&r] {
-        r.frames.push_back(captureUncomposed());
+        r.frames.push_back(captureAsItIs());
         throw PressesExhausted{};
     });
     headless::setDelayHook([&r](int ms) {
         r.pauses.push_back(ms);
-        r.frames.push_back(captureUncomposed());
+        r.frames.push_back(captureAsItIs());
     });
     {
         ConsoleRedirect console("");
         LineByLine lines(s.input, [&r] {
             ++r.consoleReads;
-            r.frames.push_back(captureUncomposed());
+            r.frames.push_back(captureAsItIs());
         });
         std::cin.rdbuf(&lines);
         std::unique_ptr<PresentingWindow> window;

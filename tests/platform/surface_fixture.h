@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "colours.h"
+#include "frame.h"
 #include "graphics.h"
 #include "headless.h"
 
@@ -29,12 +30,8 @@ protected:
     }
     void TearDown() override { headless::reset(); }
 
-    // Positions of the pixels of page 0 that are not background.
+    // Positions of the pixels of a page that are not background.
     static std::set<std::pair<int, int>> inked(int page = 0) {
-        std::set<std::pair<int, int>> s;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (headless::pixel(page, x, y) != kBlack) s.insert({x, y});
-        return s;
+        return support::capture(page).inked(kBlack);
     }
 };

@@ -1,14 +1,15 @@
-// A fresh canvas on the headless surface for every test, and small pixel helpers.
+// A fresh canvas on the headless surface for every test, and small pixel helpers over
+// support::Frame.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "backend.h"
 #include "canvas.h"
 #include "colours.h"
+#include "frame.h"
 #include "graphics.h"
 #include "headless.h"
 #include "sprite.h"
@@ -42,26 +43,11 @@ public:
     // The shown page as a saved picture reads it: what the canvas owes is composed first.
     static unsigned long shown(int x, int y) { return headless::pixel(0, x, y); }
     // The shown page as it is, frame owed or not.
-    static unsigned long shownAsItIs(int x, int y) {
-        const surface::Page& p = surface::page(surface::kShownPage);
-        return p.pixels[static_cast<size_t>(y) * p.width + x];
-    }
-
-    // Pixels of a page in the rectangle [x0, x1] x [y0, y1], row by row.
-    static std::vector<unsigned long> snapshot(int page, int x0, int y0, int x1, int y1) {
-        std::vector<unsigned long> out;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) out.push_back(headless::pixel(page, x, y));
-        return out;
-    }
-    static std::vector<unsigned long> shownFrame() { return snapshot(0, 0, 0, kWidth, kHeight); }
+    static unsigned long shownAsItIs(int x, int y) { return support::captureAsItIs().at(x, y); }
 
     // Number of pixels of a colour in a rectangle of the shown page.
     static int count(unsigned long colour, int x0, int y0, int x1, int y1) {
-        int n = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) n += headless::pixel(0, x, y) == colour;
-        return n;
+        return support::capture().count(static_cast<uint32_t>(colour), x0, y0, x1, y1);
     }
 };
 

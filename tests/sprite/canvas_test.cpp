@@ -30,7 +30,7 @@ TEST_F(CanvasRepaint, EmptyRegistryShowsTheBackground) {
     canvas::repaint();
     EXPECT_EQ(shown(100, 100), kBlack);
     EXPECT_EQ(shown(10, 10), kWhite);
-    EXPECT_EQ(snapshot(0, 0, 0, kWidth, kHeight), snapshot(2, 0, 0, kWidth, kHeight));
+    EXPECT_EQ(support::capture(0), support::capture(2));
 }
 
 TEST_F(CanvasRepaint, LaterSpritesArePaintedOnTop) {
@@ -269,13 +269,13 @@ TEST_F(CanvasRepaint, FastPageCopyMatchesTheFullCopy) {
         Text t(200, 40, "FRAME");
         l.hide();
         a.rotate(0.3);
-        return shownFrame();
+        return support::capture();
     };
     setfastpagecopy(true);
-    std::vector<unsigned long> fast = scene();
+    const support::Frame fast = scene();
     restart();
     setfastpagecopy(false);
-    std::vector<unsigned long> full = scene();
+    const support::Frame full = scene();
     setfastpagecopy(true);
     EXPECT_EQ(fast, full);
 }

@@ -156,17 +156,15 @@ TEST_F(EventTest, EchoKeyWritesSideBySideInBlue) {
     EXPECT_EQ(e.xkey.x, w + canvas::textWidth('I'));
 
     // Drawn on the shown page with the top-left anchored text primitive at (x + w/2, 0).
-    std::vector<unsigned long> echoed = snapshot(0, 0, 0, 40, 20);
-    int blue = 0;
-    for (unsigned long p : echoed) blue += p == kBlue;
-    EXPECT_GT(blue, 0);
+    const support::Frame echoed = support::capture().region(0, 0, 40, 20);
+    EXPECT_TRUE(echoed.any(kBlue, 0, 0, 40, 20));
     canvas::repaint();  // lasts only until the next repaint
     EXPECT_EQ(count(kBlue, 0, 0, 40, 20), 0);
     setactivepage(0);
     setcolor(kBlue);
     outtextxy(w / 2, 0, "H");
     outtextxy(w + canvas::textWidth('I') / 2, 0, "I");
-    EXPECT_EQ(snapshot(0, 0, 0, 40, 20), echoed);
+    EXPECT_EQ(support::capture().region(0, 0, 40, 20), echoed);
 }
 
 TEST_F(EventTest, ColourNames) {

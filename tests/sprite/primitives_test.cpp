@@ -16,12 +16,12 @@ protected:
                     const std::function<void()>& reference) {
         canvas::repaint();
         primitive();
-        std::vector<unsigned long> drawn = shownFrame();
+        const support::Frame drawn = support::capture();
         canvas::repaint();
-        EXPECT_NE(drawn, shownFrame()) << "the primitive drew nothing";
+        EXPECT_NE(drawn, support::capture()) << "the primitive drew nothing";
         setactivepage(0);
         reference();
-        EXPECT_EQ(drawn, shownFrame());
+        EXPECT_EQ(drawn, support::capture());
     }
 };
 

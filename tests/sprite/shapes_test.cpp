@@ -106,7 +106,7 @@ TEST_F(ShapeTest, SetThicknessDrawsAtOnceAndIgnoresNonPositive) {
 }
 
 // The same ellipse drawn straight on the surface, for comparison.
-std::vector<unsigned long> referenceEllipse(int x, int y, int r, bool filled) {
+support::Frame referenceEllipse(int x, int y, int r, bool filled) {
     // Drawn past the canvas, so only once it has composed the frame it owes.
     canvas::flush();
     setactivepage(0);
@@ -117,7 +117,7 @@ std::vector<unsigned long> referenceEllipse(int x, int y, int r, bool filled) {
         fillellipse(x, y, r, r);
     else
         ellipse(x, y, 0, 360, r, r);
-    return CanvasTest::snapshot(0, x - 20, y - 20, x + 20, y + 20);
+    return support::capture().region(x - 20, y - 20, x + 20, y + 20);
 }
 
 TEST_F(ShapeTest, CircleRadiusIsTruncatedToWholePixels) {
@@ -133,12 +133,12 @@ TEST_F(ShapeTest, CircleRadiusIsTruncatedToWholePixels) {
                  {0, 1, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.radius << " at scale " << c.scale);
-        std::vector<unsigned long> drawn;
+        support::Frame drawn;
         {
             Circle circle(200, 150, c.radius);
             circle.setScale(c.scale);
             circle.setFill(c.filled);
-            drawn = snapshot(0, 180, 130, 220, 170);
+            drawn = support::capture().region(180, 130, 220, 170);
         }
         EXPECT_EQ(drawn, referenceEllipse(200, 150, c.drawn, c.filled));
         restart();
@@ -155,17 +155,17 @@ TEST_F(ShapeTest, TextIsCentredEightPixelsAboveItsPoint) {
         EXPECT_EQ(count(kBlack, 0, 0, 300 - w / 2 - 1, kHeight - 1), 0);
         EXPECT_GT(count(kBlack, 0, 192, kWidth - 1, 207), 0);
     }
-    std::vector<unsigned long> withText;
+    support::Frame withText;
     {
         Text t(300, 200, message);
         t.rotate(1.0);  // text ignores rotation
-        withText = snapshot(0, 200, 180, 399, 220);
+        withText = support::capture().region(200, 180, 399, 220);
     }
     canvas::flush();  // drawn past the canvas, so only once it has composed what it owes
     setactivepage(0);
     setcolor(kBlack);
     outtextxy(300 - w / 2, 192, message.c_str());
-    EXPECT_EQ(withText, snapshot(0, 200, 180, 399, 220));
+    EXPECT_EQ(withText, support::capture().region(200, 180, 399, 220));
 }
 
 TEST_F(ShapeTest, SetMessageRepaints) {

@@ -44,6 +44,28 @@ int Frame::count(uint32_t c, int x0, int y0, int x1, int y1) const {
     return n;
 }
 
+Frame Frame::region(int x0, int y0, int x1, int y1) const {
+    Frame r;
+    if (!cut(*this, x0, y0, x1, y1)) return r;
+    r.width = x1 - x0 + 1;
+    r.height = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y) {
+        const auto row = px.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        r.px.insert(r.px.end(), row + x0, row + x1 + 1);
+    }
+    return r;
+}
+
+std::set<std::pair<int, int>> Frame::inked(uint32_t background) const {
+    std::set<std::pair<int, int>> s;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (px[static_cast<size_t>(y) * width + x] != background) s.insert({x, y});
+    return s;
+}
+
+void PrintTo(const Frame& f, std::ostream* os) { *os << f.width << "x" << f.height << " frame"; }
+
 bool Frame::any(uint32_t c, int x0, int y0, int x1, int y1) const {
     return count(c, x0, y0, x1, y1) > 0;
 }
@@ -75,17 +97,22 @@ int findText(const Frame& f, const std::string& text, int top, uint32_t ink, int
     return -1;
 }
 
-Frame capture(int page) {
+Frame captureAsItIs(int page) {
     Frame f;
     if (page < 0 || page >= surface::kPages || getwindowwidth() <= 0) return f;
-    // Read as a saved picture reads it: one read through the surface brings the page up to
-    // date; the rest is copied as it then stands.
-    headless::pixel(page, 0, 0);
     const surface::Page& p = surface::page(page);
     f.width = p.width;
     f.height = p.height;
     f.px.assign(p.pixels.begin(), p.pixels.end());
     return f;
+}
+
+Frame capture(int page) {
+    if (page < 0 || page >= surface::kPages || getwindowwidth() <= 0) return Frame{};
+    // Read as a saved picture reads it: one read through the surface brings the page up to
+    // date; the rest is copied as it then stands.
+    headless::pixel(page, 0, 0);
+    return captureAsItIs(page);
 }
 
 FrameDifference compare(const Frame& want, const Frame& got) {

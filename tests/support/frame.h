@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -25,12 +28,19 @@ struct Frame {
     bool any(uint32_t c, int x0, int y0, int x1, int y1) const;
     bool all(uint32_t c, int x0, int y0, int x1, int y1) const;
     int count(uint32_t c, int x0, int y0, int x1, int y1) const;
+    // The rectangle as a picture of its own.
+    Frame region(int x0, int y0, int x1, int y1) const;
+    // Positions (x, y) of the pixels that are not the background colour.
+    std::set<std::pair<int, int>> inked(uint32_t background) const;
 
     bool operator==(const Frame& o) const {
         return width == o.width && height == o.height && px == o.px;
     }
     bool operator!=(const Frame& o) const { return !(*this == o); }
 };
+
+// A failed expectation on frames prints their size, not their bytes.
+void PrintTo(const Frame& f, std::ostream* os);
 
 // Whether text, in the surface's font, stands whole in colour ink with the top-left corner of
 // its box at (left, top): every pixel of its glyphs is ink and no other pixel of the box is,
@@ -42,6 +52,8 @@ int findText(const Frame& f, const std::string& text, int top, uint32_t ink, int
 // Page `page` of the surface as a saved picture of it reads it (headless::pixel, savePng); the
 // shown page by default. Empty before initwindow.
 Frame capture(int page = 0);
+// The page as it stands, a frame the canvas owes not yet composed. Empty before initwindow.
+Frame captureAsItIs(int page = 0);
 
 // Where two pictures differ.
 struct FrameDifference {
