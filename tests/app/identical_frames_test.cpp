@@ -24,6 +24,7 @@
 
 #include "canvas.h"
 #include "console_redirect.h"
+#include "exit_status.h"
 #include "frame.h"
 #include "graphics.h"
 #include "headless.h"
@@ -153,7 +154,7 @@ Recording record(const Script& s, bool reference) {
         try {
             r.status = plotgraphMain();
         } catch (const PressesExhausted&) {
-            r.status = 3;
+            r.status = exit_status::kPressesExhausted;
         }
         window.reset();
         r.transcript = console.transcript();
@@ -205,7 +206,7 @@ class IdenticalFramesInLayout : public IdenticalFrames,
 TEST_P(IdenticalFramesInLayout, Plot) {
     const LayoutCase& c = GetParam();
     SCOPED_TRACE(c.layout);
-    expectIdenticalFrames(plotFunction(c.text, c.a, c.b), 3);
+    expectIdenticalFrames(plotFunction(c.text, c.a, c.b), exit_status::kPressesExhausted);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNine, IdenticalFramesInLayout,
@@ -227,7 +228,7 @@ TEST_F(IdenticalFrames, DerivativePlotsThenExit) {
     // [0, 1] lies above the axis); after EXIT the imprint stays shown.
     Script s = plot(kPlotDerivative, "x*x", -1, 0);
     s.then(plot(kPlotDerivative, "sin(x)", 0, 1)).then(exitPress());
-    expectIdenticalFrames(s, 0);
+    expectIdenticalFrames(s, exit_status::kExit);
 }
 
 // Four hundred segments (1,600 repaints) between two frames, with the window due to present
@@ -236,13 +237,13 @@ TEST_F(IdenticalFrames, DerivativePlotsThenExit) {
 TEST_F(IdenticalFrames, LongFunctionPlotWhileTheWindowPresents) {
     Script s = plotFunction("sin(x)", -2, 2);
     s.presenting = true;
-    expectIdenticalFrames(s, 3);
+    expectIdenticalFrames(s, exit_status::kPressesExhausted);
 }
 
 TEST_F(IdenticalFrames, LongDerivativePlotWhileTheWindowPresents) {
     Script s = plot(kPlotDerivative, "x*sin(x)", -2, 2);
     s.presenting = true;
-    expectIdenticalFrames(s, 3);
+    expectIdenticalFrames(s, exit_status::kPressesExhausted);
 }
 
 TEST_F(IdenticalFrames, BoxesOverAPlot) {
@@ -255,7 +256,7 @@ TEST_F(IdenticalFrames, BoxesOverAPlot) {
             {kErrorPause, kThankYouPause}})
         .then({"log(x) at -1", {kMenu, kCalculator, kOk}, "log(x)\n-1\n", {kErrorPause}})
         .then({"prompt box", {kMenu, kCalculator}, "", {}});
-    expectIdenticalFrames(s, 3);
+    expectIdenticalFrames(s, exit_status::kPressesExhausted);
 }
 
 }  // namespace
