@@ -171,7 +171,7 @@ std::vector<double> sweepPoints() {
 
 // Reasons a point of a smooth function far from overflow may be refused: a step 10^-k of
 // the one-sided quotients meets a point outside the domain or a pole (the point fails as
-// the specified method does), or the derivative changes by a tenth within 1000 doubles of
+// the step-halving refinement does), or the derivative changes by a tenth within 1000 doubles of
 // x (no step is small enough beside the change and large enough beside the doubles).
 bool stepsLeaveDomain(const Known& k, double x) {
     double h = 1;

@@ -1,5 +1,5 @@
 // The integral, the curve length and the plot's samples, with no canvas: values against closed
-// forms across magnitudes, samples that stay within [a, b], the specified sums bit for bit
+// forms across magnitudes, samples that stay within [a, b], the plain Riemann sums bit for bit
 // where they already did, and failures (unreadable text, a sample or a sum that is not
 // finite) as values.
 #include <gtest/gtest.h>
@@ -110,9 +110,8 @@ TEST(Integral, SumsLostInTheirOwnRoundingAreRefused) {
     }
 }
 
-// The sample positions, a + k (b - a) / 1e6 as specified: never beyond b, rising, the first a
-// and the last b where the rounded specified one would pass b, and otherwise the specified
-// ones bit for bit.
+// The sample positions, a + k (b - a) / 1e6: never beyond b, rising, the first a and the
+// last b where the rounded plain one would pass b, and otherwise the plain ones bit for bit.
 TEST(Integral, SamplesStayWithinTheInterval) {
     const struct {
         double a, b;
@@ -123,15 +122,15 @@ TEST(Integral, SamplesStayWithinTheInterval) {
         const double m = (c.b - c.a) / 1000000;
         EXPECT_EQ(points.point(0), c.a);
         for (long long k = 1; k < EvenPoints::kCount; ++k) {
-            const double specified = c.a + static_cast<double>(k) * m;
+            const double plain = c.a + static_cast<double>(k) * m;
             ASSERT_LE(points.point(k), c.b) << "sample " << k;
             ASSERT_GE(points.point(k), points.point(k - 1)) << "sample " << k;
-            if (specified <= c.b) {
-                ASSERT_EQ(points.point(k), specified) << "sample " << k;
+            if (plain <= c.b) {
+                ASSERT_EQ(points.point(k), plain) << "sample " << k;
             }
         }
     }
-    // The specified last sample, -122 + 1e6 * 1.23e-4, is 1.0000000000000142.
+    // The plain last sample, -122 + 1e6 * 1.23e-4, is 1.0000000000000142.
     EXPECT_EQ(EvenPoints(-122, 1).point(EvenPoints::kCount - 1), 1.0);
 }
 
@@ -157,8 +156,8 @@ TEST(Integral, FunctionsDefinedUpToTheUpperLimitAreIntegrated) {
     }
 }
 
-// Where no sample leaves [a, b], the sum is the specified one, added in the specified order.
-TEST(Integral, SumsAreTheSpecifiedOnesBitForBit) {
+// Where no sample leaves [a, b], the sum is the plain one, added in order k = 0, 1, ..., 1e6.
+TEST(Integral, SumsAreThePlainRiemannSumsBitForBit) {
     const struct {
         const char* text;
         double (*f)(double);
