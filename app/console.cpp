@@ -23,6 +23,9 @@
 #include <fcntl.h>
 
 #include "canvas.h"
+#ifdef _WIN32
+#include "console_break.h"
+#endif
 #include "evaluator.h"
 #include "exit_status.h"
 #include "line_editor.h"
@@ -68,7 +71,12 @@ bool readLine(InputLine& line) {
     std::cin.getline(line.text, sizeof line.text);
     const std::streamsize got = std::cin.gcount();
     if (std::cin.fail()) {
-        if (got == 0) return false;  // nothing before the end of input
+        if (got == 0) {  // nothing before the end of input
+#ifdef _WIN32
+            console_break::endIfBroken();
+#endif
+            return false;
+        }
         // The buffer filled before the end of line: drop the rest of the line.
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
@@ -171,6 +179,7 @@ void attachConsole() {
     // Input bytes as they come: lines are split here, CR LF or LF alike, and only a Ctrl-Z
     // that starts a line ends the input (the C library's text mode would end it at any).
     _setmode(_fileno(stdin), _O_BINARY);
+    console_break::endOnBreak();
 #endif
     // Every line written is flushed by itself, so nothing depends on sharing stdio's buffers;
     // without them std::cin reads in blocks, which matters for a long line piped in.
