@@ -505,10 +505,11 @@ constexpr int kColumnSlots = kFirstConstant + kMaxConstants;
 // calls only where that was checked: glibc, and the musl of the browser build. (mingw-w64's
 // sincos differs from its sin and cos at infinities and NaNs.)
 #if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
-constexpr bool kSinCosTogether = true;
+#define PLOTGRAPH_SIN_COS_TOGETHER 1
 #else
-constexpr bool kSinCosTogether = false;
+#define PLOTGRAPH_SIN_COS_TOGETHER 0  // and the library's sincos is not linked in
 #endif
+constexpr bool kSinCosTogether = PLOTGRAPH_SIN_COS_TOGETHER;
 
 // A computed leaf.
 struct Column {
@@ -636,6 +637,7 @@ constexpr int kSin = 0;
 constexpr int kCos = 1;
 static_assert(kFunctions[kSin].name[1] == 'i' && kFunctions[kCos].name[1] == 'o', "sin, cos");
 
+#if PLOTGRAPH_SIN_COS_TOGETHER
 bool sinAndCos(const double* a, double* s, double* c, int count) {
     bool nan = false;
     for (int k = 0; k < count; ++k) {
@@ -644,6 +646,7 @@ bool sinAndCos(const double* a, double* s, double* c, int count) {
     }
     return nan;
 }
+#endif
 
 // z = base^exponent as mult forms it: 1, then exponent multiplications by the base. 1 * base
 // is the base itself, since no point is a signalling NaN, so the first pass multiplies base
@@ -860,7 +863,9 @@ void computeColumns(const BlockCode& b, const double* x, double* work, Values* c
             columns[c].nan = columns[col.base].nan;
         } else if (col.partner == 0) {
             columns[c].nan = kFunctionLoops[static_cast<std::size_t>(col.function)](x, z, count);
-        } else if (col.partner > c) {
+        }
+#if PLOTGRAPH_SIN_COS_TOGETHER
+        else if (col.partner > c) {
             const int sine = col.function == kSin ? c : col.partner;
             const int cosine = col.function == kSin ? col.partner : c;
             double* s = work + (sine - 1) * kBlock;
@@ -869,6 +874,7 @@ void computeColumns(const BlockCode& b, const double* x, double* work, Values* c
             columns[sine].at = s;
             columns[cosine].at = co;
         }
+#endif
     }
 }
 
