@@ -17,6 +17,7 @@
 
 #include "evaluator.h"
 #include "evaluator_reference.h"
+#include "function_text.h"
 
 #ifdef PLOTGRAPH_HAVE_MUPARSER
 #include <muParser.h>
@@ -49,11 +50,6 @@ const Text kTexts[] = {
      "sin(x)*(cos(x)+(exp(x)^2-(sqrt(1+x*x)/(cosh(x)^3*(atan(x)+(x^2+1))))))"},
 };
 
-void setText(const char* text) {
-    std::memset(fun, 0, sizeof fun);
-    std::strncpy(fun, text, sizeof fun - 1);
-}
-
 double nsSince(double start, double count) { return (cpuNs() - start) / count; }
 
 #ifdef PLOTGRAPH_HAVE_MUPARSER
@@ -76,7 +72,7 @@ private:
 
 // Whether both readers agree on the text, so the comparison is between equals.
 bool sameFunction(Baseline& baseline, const Text& t) {
-    setText(t.ours);
+    support::setFunctionText(t.ours);
     for (double x : {-0.7, 0.5, 2.0}) {
         const double ours = valf(x);
         const double theirs = baseline.at(x);
@@ -105,7 +101,7 @@ void BM_Valf(benchmark::State& state, const Text& t) {
         return;
     }
 #endif
-    setText(t.ours);
+    support::setFunctionText(t.ours);
     double x = 0.5;
     const double start = cpuNs();
     for (auto _ : state) {
@@ -153,7 +149,7 @@ double msPerSum(benchmark::IterationCount count, F f) {
 }
 
 void BM_RiemannSum(benchmark::State& state) {
-    setText("sin(x)*cos(x)");
+    support::setFunctionText("sin(x)*cos(x)");
     double sum = 0;
     const double start = cpuNs();
     for (auto _ : state) {
@@ -196,7 +192,7 @@ template <typename F>
 
 template <typename F>
 void BM_Block(benchmark::State& state, const char* text, F lambda) {
-    setText(text);
+    support::setFunctionText(text);
     const FunctionProgram program;
     const std::vector<double> x = runPoints();
     std::vector<double> y(kRun), z(kRun);

@@ -18,6 +18,7 @@
 #include "console.h"
 #include "console_redirect.h"
 #include "evaluator.h"
+#include "function_text.h"
 #include "headless.h"
 #include "scan_state.h"
 #include "window_size.h"
@@ -27,14 +28,9 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void setText(const char* text) {
-    std::memset(fun, 0, sizeof fun);
-    std::strncpy(fun, text, sizeof fun - 1);
-}
-
 // The derivative of text at x, without any report.
 Result slope(const char* text, double x) {
-    setText(text);
+    support::setFunctionText(text);
     const Result d = derivativeAt(TypedFunction(), x);
     EXPECT_EQ(i, 0);
     return d;
@@ -290,7 +286,7 @@ protected:
     }
 
     double at(const char* text, double x) {
-        setText(text);
+        support::setFunctionText(text);
         console.restart("");
         boxes = 0;
         redDuringPause = true;

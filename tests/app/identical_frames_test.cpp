@@ -9,26 +9,13 @@
 // frames are also composed at arbitrary repaints in between.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdint>
-#include <functional>
-#include <iostream>
-#include <memory>
-#include <streambuf>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "app_runner.h"
 #include "canvas.h"
-#include "console_redirect.h"
 #include "exit_status.h"
 #include "frame.h"
-#include "graphics.h"
-#include "headless.h"
-#include "menu.h"
 #include "screen_constants.h"
 
 namespace {
@@ -37,56 +24,6 @@ using namespace support;
 
 constexpr int kPlotPause = kPlotPauseMs, kErrorPause = kErrorPauseMs,
               kThankYouPause = kThankYouPauseMs;
-
-struct PressesExhausted {};
-
-// Console input handed over one line at a time; before each line (when the program would
-// block on the console) the callback runs.
-class LineByLine : public std::streambuf {
-public:
-    LineByLine(const std::string& text, std::function<void()> beforeLine)
-        : text_(text), beforeLine_(std::move(beforeLine)) {}
-
-protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        beforeLine_();
-        if (next_ >= text_.size()) return traits_type::eof();
-        const size_t end = std::min(text_.find('\n', next_), text_.size() - 1) + 1;
-        char* base = &text_[next_];
-        setg(base, base, base + (end - next_));
-        next_ = end;
-        return traits_type::to_int_type(*gptr());
-    }
-
-private:
-    std::string text_;
-    size_t next_ = 0;
-    std::function<void()> beforeLine_;
-};
-
-// Stands in for the window's thread: due to present every 200 microseconds.
-class PresentingWindow {
-public:
-    PresentingWindow()
-        : thread_([this] {
-              while (!stop_) {
-                  presentdue().store(true);
-                  std::this_thread::sleep_for(std::chrono::microseconds(200));
-              }
-          }) {}
-    ~PresentingWindow() {
-        stop_ = true;
-        thread_.join();
-        presentdue().store(false);
-    }
-    PresentingWindow(const PresentingWindow&) = delete;
-    PresentingWindow& operator=(const PresentingWindow&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 // A whole-program run: presses, console input, and the pauses it must make (which shows
 // the script really reached the plots and boxes it is meant to cover).
@@ -121,74 +58,56 @@ Script plotFunction(const std::string& text, int a, int b) {
 }
 Script exitPress() { return {"EXIT", {kExit}, "", {}}; }
 
-struct Recording {
-    std::vector<int> pauses;
-    std::vector<Frame> frames;
-    int consoleReads = 0;
-    std::string transcript;
-    int status = -1;
-};
-
-Recording record(const Script& s, bool reference) {
-    Recording r;
-    headless::reset();
+// The two runs of a script, one on each repaint path.
+Outcome record(const Script& s, bool reference) {
     canvas::setReferenceRepaint(reference);
-    headless::setScriptedPresses(s.presses);
-    headless::setExhaustedHook([&r] {
-        r.frames.push_back(captureAsItIs());
-        throw PressesExhausted{};
-    });
-    headless::setDelayHook([&r](int ms) {
-        r.pauses.push_back(ms);
-        r.frames.push_back(captureAsItIs());
-    });
-    {
-        ConsoleRedirect console("");
-        LineByLine lines(s.input, [&r] {
-            ++r.consoleReads;
-            r.frames.push_back(captureAsItIs());
-        });
-        std::cin.rdbuf(&lines);
-        std::unique_ptr<PresentingWindow> window;
-        if (s.presenting && !reference) window = std::make_unique<PresentingWindow>();
-        try {
-            r.status = plotgraphMain();
-        } catch (const PressesExhausted&) {
-            r.status = exit_status::kPressesExhausted;
-        }
-        window.reset();
-        r.transcript = console.transcript();
-    }
-    r.frames.push_back(capture());  // what stays shown once the program has ended
-    canvas::closeCanvas();
-    headless::reset();
+    App app;
+    app.framesAsTheyStand = true;
+    app.watchConsole = true;
+    app.windowPresenting = s.presenting && !reference;
+    Outcome r = app.run(s.presses, s.input);
     canvas::setReferenceRepaint(false);
     return r;
 }
 
+std::vector<int> pauseLengths(const Outcome& r) {
+    std::vector<int> ms;
+    for (const Pause& p : r.pauses) ms.push_back(p.ms);
+    return ms;
+}
+
+void expectSameFrames(const std::vector<Frame>& ref, const std::vector<Frame>& fast,
+                      const char* what) {
+    ASSERT_EQ(fast.size(), ref.size()) << what;
+    for (size_t k = 0; k < ref.size(); ++k)
+        EXPECT_EQ(compare(ref[k], fast[k]).describe("reference", "fast"), "")
+            << what << " " << k + 1;
+}
+
 void expectIdenticalFrames(const Script& s, int endStatus) {
     SCOPED_TRACE(s.name);
-    const Recording ref = record(s, true);
-    const Recording fast = record(s, false);
-    EXPECT_EQ(ref.pauses, s.pauses);
-    EXPECT_EQ(ref.status, endStatus);
-    EXPECT_EQ(fast.pauses, ref.pauses);
+    const Outcome ref = record(s, true);
+    const Outcome fast = record(s, false);
+    const int refStatus = ref.exhausted ? exit_status::kPressesExhausted : ref.status;
+    EXPECT_EQ(pauseLengths(ref), s.pauses);
+    EXPECT_EQ(refStatus, endStatus);
+    EXPECT_EQ(pauseLengths(fast), pauseLengths(ref));
+    EXPECT_EQ(fast.exhausted, ref.exhausted);
     EXPECT_EQ(fast.status, ref.status);
     EXPECT_EQ(fast.transcript, ref.transcript);
-    EXPECT_EQ(fast.consoleReads, ref.consoleReads);
-    ASSERT_EQ(fast.frames.size(), ref.frames.size());
-    for (size_t k = 0; k < ref.frames.size(); ++k)
-        EXPECT_EQ(compare(ref.frames[k], fast.frames[k]).describe("reference", "fast"), "")
-            << "frame " << k + 1;
+    std::vector<Frame> refPauses, fastPauses;
+    for (const Pause& p : ref.pauses) refPauses.push_back(p.shown);
+    for (const Pause& p : fast.pauses) fastPauses.push_back(p.shown);
+    expectSameFrames(refPauses, fastPauses, "pause");
+    expectSameFrames(ref.consoleWaits, fast.consoleWaits, "wait for a console line");
+    EXPECT_EQ(compare(ref.lastWait, fast.lastWait).describe("reference", "fast"), "")
+        << "last wait for a press";
+    EXPECT_EQ(compare(ref.end, fast.end).describe("reference", "fast"), "") << "end";
 }
 
 class IdenticalFrames : public ::testing::Test {
 protected:
-    void TearDown() override {
-        canvas::closeCanvas();
-        headless::reset();
-        canvas::setReferenceRepaint(false);
-    }
+    void TearDown() override { canvas::setReferenceRepaint(false); }
 };
 
 // Every layout on a one-unit interval, which keeps the runs short under the sanitizers, one

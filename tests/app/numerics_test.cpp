@@ -10,23 +10,19 @@
 
 #include "curve_length.h"
 #include "evaluator.h"
+#include "function_text.h"
 #include "integral.h"
 #include "plot_samples.h"
 
 namespace {
 
-void setText(const char* text) {
-    std::memset(fun, 0, sizeof fun);
-    std::strncpy(fun, text, sizeof fun - 1);
-}
-
 Result integralOf(const char* text, double a, double b) {
-    setText(text);
+    support::setFunctionText(text);
     return integral(TypedFunction(), a, b);
 }
 
 Result lengthOf(const char* text, double a, double b) {
-    setText(text);
+    support::setFunctionText(text);
     return curveLength(TypedFunction(), a, b);
 }
 
@@ -231,7 +227,7 @@ TEST(Sums, FailuresAreValues) {
 }
 
 PlotSamples plotOf(const char* text, int a, int b, PlotMode mode) {
-    setText(text);
+    support::setFunctionText(text);
     PlotSamples p;
     p.a = a;
     p.b = b;

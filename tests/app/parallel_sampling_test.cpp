@@ -11,16 +11,12 @@
 #include "curve_length.h"
 #include "derivative.h"
 #include "evaluator.h"
+#include "function_text.h"
 #include "integral.h"
 #include "plot_samples.h"
 #include "worker_pool.h"
 
 namespace {
-
-void setText(const char* text) {
-    std::memset(fun, 0, sizeof fun);
-    std::strncpy(fun, text, sizeof fun - 1);
-}
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -69,7 +65,7 @@ TEST(ParallelSampling, SumsAreTheSameBitsOnAnyNumberOfThreads) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " over [" + std::to_string(c.a) + ", " +
                      std::to_string(c.b) + "], " + std::to_string(c.threads) + " threads");
-        setText(c.text);
+        support::setFunctionText(c.text);
         Result area, length;
         byValf(c.a, c.b, area, length);
         WorkerPool pool(c.threads);
@@ -107,7 +103,7 @@ TEST(ParallelSampling, PlotSamplesAreTheSameOnAnyNumberOfThreads) {
         for (PlotMode mode : {PlotMode::function, PlotMode::derivative}) {
             SCOPED_TRACE(std::string(c.text) +
                          (mode == PlotMode::function ? ", function" : ", derivative"));
-            setText(c.text);
+            support::setFunctionText(c.text);
             PlotSamples p;
             p.a = c.a;
             p.b = c.b;

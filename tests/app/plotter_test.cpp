@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -46,31 +47,24 @@ Box boxOf(const Frame& f, uint32_t c) {
 }
 
 // Centres of the black runs along a row (vertical strokes) or a column (horizontal ones).
-std::vector<double> runCentresInRow(const Frame& f, int y) {
+std::vector<double> runCentres(int length, const std::function<uint32_t(int)>& at) {
     std::vector<double> out;
-    for (int x = 0; x < kW;) {
-        if (f.at(x, y) != kBlack) {
-            ++x;
+    for (int k = 0; k < length;) {
+        if (at(k) != kBlack) {
+            ++k;
             continue;
         }
-        int s = x;
-        while (x < kW && f.at(x, y) == kBlack) ++x;
-        out.push_back((s + x - 1) / 2.0);
+        int s = k;
+        while (k < length && at(k) == kBlack) ++k;
+        out.push_back((s + k - 1) / 2.0);
     }
     return out;
 }
+std::vector<double> runCentresInRow(const Frame& f, int y) {
+    return runCentres(kW, [&](int x) { return f.at(x, y); });
+}
 std::vector<double> runCentresInColumn(const Frame& f, int x) {
-    std::vector<double> out;
-    for (int y = 0; y < kH;) {
-        if (f.at(x, y) != kBlack) {
-            ++y;
-            continue;
-        }
-        int s = y;
-        while (y < kH && f.at(x, y) == kBlack) ++y;
-        out.push_back((s + y - 1) / 2.0);
-    }
-    return out;
+    return runCentres(kH, [&](int y) { return f.at(x, y); });
 }
 
 // Leaves out strokes within a few pixels of the x axis.

@@ -1,11 +1,11 @@
 // The evaluator is called up to two million times per request: it must not allocate.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "evaluator.h"
+#include "function_text.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ TEST(EvaluatorAllocation, NoEvaluationAllocates) {
     double sum = 0;
     support::startCountingAllocations();
     for (const char* text : texts) {
-        std::memset(fun, 0, sizeof fun);
-        std::strncpy(fun, text, sizeof fun - 1);
+        support::setFunctionText(text);
         for (double x = -3; x <= 3; x += 0.25) {
             const double v = valf(x);
             sum += checkvalue(v, valfFailed());
@@ -37,8 +36,7 @@ TEST(EvaluatorAllocation, NoEvaluationAllocates) {
     for (std::size_t k = 0; k < x.size(); ++k) x[k] = -3 + 0.006 * static_cast<double>(k);
     int evaluating = 0;
     for (const char* text : texts) {
-        std::memset(fun, 0, sizeof fun);
-        std::strncpy(fun, text, sizeof fun - 1);
+        support::setFunctionText(text);
         const FunctionProgram program;
         support::startCountingAllocations();
         program.values(x.data(), y.data(), x.size());

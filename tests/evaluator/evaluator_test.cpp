@@ -10,19 +10,13 @@
 #include <limits>
 #include <string>
 
+#include "function_text.h"
 #include "scan_state.h"
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Puts text into fun the way the console does (at most 59 characters, terminated) and clears
-// the rest, so no earlier text lingers unless a test wants it to.
-void setText(const char* text) {
-    std::memset(fun, 0, sizeof fun);
-    std::strncpy(fun, text, sizeof fun - 1);
-}
 
 std::string repeat(const std::string& part, int times) {
     std::string s;
@@ -31,7 +25,7 @@ std::string repeat(const std::string& part, int times) {
 }
 
 double eval(const char* text, double x) {
-    setText(text);
+    support::setFunctionText(text);
     return valf(x);
 }
 
@@ -291,10 +285,10 @@ TEST(Evaluator, EveryEvaluationStartsAtTheFirstCharacter) {
     for (const Pair& p : pairs) {
         SCOPED_TRACE(std::string("\"") + p.first + "\" then \"" + p.second + "\"");
         double x = p.x;
-        setText(p.first);
+        support::setFunctionText(p.first);
         valf(x);
         EXPECT_EQ(i, 0);
-        setText(p.second);
+        support::setFunctionText(p.second);
         EXPECT_EQ(valf(x), p.expected);
         EXPECT_EQ(i, 0);
         EXPECT_EQ(valf(x), p.expected);  // the same text again, at the same point
@@ -315,7 +309,7 @@ TEST(Evaluator, NothingAfterTheTerminatorIsRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" over \"" + c.old + "\"");
-        setText(c.old);
+        support::setFunctionText(c.old);
         std::memcpy(fun, c.text, std::strlen(c.text) + 1);
         double x = 2.0;
         EXPECT_EQ(valf(x), kSentinel);
@@ -328,7 +322,7 @@ TEST(Evaluator, FullArrayIsReadToItsEndAndNoFurther) {
     const std::string ones = "1" + repeat("+1", 29);
     ASSERT_EQ(ones.size(), 59u);
     double x = 0;
-    setText(ones.c_str());
+    support::setFunctionText(ones.c_str());
     EXPECT_EQ(valf(x), 30);
 
     // No terminator at all: the text needs more than the array holds.

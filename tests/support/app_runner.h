@@ -1,6 +1,7 @@
 // The application in this process, driven as a user would: presses scripted on the headless
 // surface, console lines on std::cin, and what it did recorded (the console transcript, every
-// pause with the picture shown at its start, the screen it was left waiting on).
+// pause with the picture shown at its start, the screen it was left waiting on, and on request
+// the picture shown whenever it waited for a console line).
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,9 @@ struct Outcome {
     int spritesAtLastWait = -1;
     std::string transcript;  // everything written on the console
     std::vector<Pause> pauses;
+    // With App::watchConsole: the shown page whenever the program was about to block on the
+    // console, one for each line handed over and one for the end of input if it was reached.
+    std::vector<Frame> consoleWaits;
     Frame end;               // the shown page once the run was over
     size_t pressesLeft = 0;  // scripted presses never taken
     int64_t endMs = 0;       // virtual clock at the end
@@ -56,6 +60,16 @@ public:
     // Runs at the start of every pause, after the pause has been recorded (for a press made
     // while a box is shown, say).
     std::function<void()> duringPause;
+
+    // For runs compared frame for frame; set before a run.
+    // Pauses and the last wait are read as the page stands (captureAsItIs), so that a frame the
+    // canvas owes and never composed shows; Outcome::end is read as a saved picture reads it.
+    bool framesAsTheyStand = false;
+    // The console handed over one line at a time, each wait for it recorded.
+    bool watchConsole = false;
+    // A thread stands in for the window, due to present every 200 microseconds of the run, so
+    // that frames are also composed at arbitrary repaints.
+    bool windowPresenting = false;
 
 private:
     Outcome record(const std::vector<Press>& presses, const std::string& input,
