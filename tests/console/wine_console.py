@@ -182,27 +182,11 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    missing = xdisplay.missing_tools() + [t for t in ("wine", "wineboot", "wineconsole",
-                                                      "wineserver") if shutil.which(t) is None]
-    if missing:
-        print("skipped: missing %s" % ", ".join(missing))
-        return 77
-    start = time.monotonic()
-    try:
-        with xdisplay.Xvfb(1280, 720) as x:
-            wine = wine_window.Wine(args.prefix, x.display)
-            try:
-                wine.start()
-                case_ctrl_z(x, wine, args)
-                case_ctrl_c(x, wine, args)
-                case_close(x, wine, args)
-            finally:
-                wine.stop()
-    except (CheckFailed, xdisplay.DisplayError, subprocess.TimeoutExpired) as e:
-        print("FAIL:", e)
-        return 1
-    print("passed in %.1f s" % (time.monotonic() - start))
-    return 0
+    return wine_window.run_cases(args.prefix, (1280, 720), [
+        lambda x, wine: case_ctrl_z(x, wine, args),
+        lambda x, wine: case_ctrl_c(x, wine, args),
+        lambda x, wine: case_close(x, wine, args),
+    ], tools=("wineconsole",))
 
 
 if __name__ == "__main__":

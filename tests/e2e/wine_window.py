@@ -193,21 +193,31 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--keep", default=os.getcwd())
     args = parser.parse_args()
-    missing = xdisplay.missing_tools() + [t for t in ("wine", "wineboot", "wineserver")
-                                          if shutil.which(t) is None]
+    # Room for the window made larger.
+    return run_cases(args.prefix, (2560, 1440), [
+        lambda x, wine: case_tools_screen_and_resize(x, args),
+        lambda x, wine: case_plot(x, args),
+        lambda x, wine: case_dense_display(x, args, wine),
+    ])
+
+
+def run_cases(prefix, screen, cases, tools=()):
+    """Runs each case(x, wine) in turn on a private Xvfb of the screen's size, with the
+    prefix's Wine; returns the test's exit status: 0 when all pass, 1 on the first failure,
+    77 (skipped) when Wine, Xvfb, xdotool or one of tools is missing."""
+    needed = ("wine", "wineboot", "wineserver") + tuple(tools)
+    missing = xdisplay.missing_tools() + [t for t in needed if shutil.which(t) is None]
     if missing:
         print("skipped: missing %s" % ", ".join(missing))
         return 77
     start = time.monotonic()
     try:
-        # Room for the window made larger.
-        with xdisplay.Xvfb(2560, 1440) as x:
-            wine = Wine(args.prefix, x.display)
+        with xdisplay.Xvfb(*screen) as x:
+            wine = Wine(prefix, x.display)
             try:
                 wine.start()
-                case_tools_screen_and_resize(x, args)
-                case_plot(x, args)
-                case_dense_display(x, args, wine)
+                for case in cases:
+                    case(x, wine)
             finally:
                 wine.stop()
     except (CheckFailed, xdisplay.DisplayError, subprocess.TimeoutExpired) as e:
