@@ -31,17 +31,10 @@ uint64_t lastId = 0;
 // Areas came or went since the list was last handed down.
 bool changed = false;
 
-// The list as last handed to the surface, to hand it again only when it changed.
-struct Handed {
-    int role, left, top, width, height;
-    std::string label;
-    bool operator==(const Handed& o) const {
-        return role == o.role && left == o.left && top == o.top && width == o.width &&
-               height == o.height && label == o.label;
-    }
-};
-std::vector<Handed>& handed() {
-    static std::vector<Handed>* list = new std::vector<Handed>;
+// The ids of the areas last handed to the surface, in order. An area's role, label and
+// rectangle never change, so the ids say whether the list did.
+std::vector<uint64_t>& handed() {
+    static std::vector<uint64_t>* list = new std::vector<uint64_t>;
     return *list;
 }
 
@@ -60,18 +53,21 @@ bool labelledAreasChanged() { return changed; }
 void publishLabelledAreas(bool always) {
     if (!windowOpen()) return;
     changed = false;
-    std::vector<Handed> now;
-    for (const Entry& e : entries()) {
-        if (e.shownWith && !e.shownWith->isVisible()) continue;
-        now.push_back({e.role == AreaRole::button ? LABELLED_BUTTON : LABELLED_MESSAGE, e.left,
-                       e.top, e.width, e.height, e.label});
-    }
-    if (!always && now == handed()) return;
-    handed() = std::move(now);
+    std::vector<const Entry*> shown;
+    for (const Entry& e : entries())
+        if (!e.shownWith || e.shownWith->isVisible()) shown.push_back(&e);
+    const auto sameArea = [](const Entry* e, uint64_t id) { return e->id == id; };
+    if (!always &&
+        std::equal(shown.begin(), shown.end(), handed().begin(), handed().end(), sameArea))
+        return;
+    handed().clear();
     std::vector<labelledarea> out;
-    out.reserve(handed().size());
-    for (const Handed& h : handed())
-        out.push_back({h.role, h.left, h.top, h.width, h.height, h.label.c_str()});
+    out.reserve(shown.size());
+    for (const Entry* e : shown) {
+        handed().push_back(e->id);
+        out.push_back({e->role == AreaRole::button ? LABELLED_BUTTON : LABELLED_MESSAGE, e->left,
+                       e->top, e->width, e->height, e->label.c_str()});
+    }
     setlabelledareas(out.data(), static_cast<int>(out.size()));
 }
 
