@@ -32,13 +32,17 @@
     factor: 1, // backing pixels per window pixel
     whole: true, // factor is a whole number
     layout: "",
-    waitingForPress: false,
-    wake: null,
+    wake: null, // while the program waits for input: ends the wait
     areas: [], // { role, left, top, width, height, label }
     areasText: null, // as the program last gave them
     presentRequested: false,
     stopped: false,
+    listening: false,
+    shownReady: false,
   };
+
+  // The program waits for a press (or a key) on the window.
+  const waiting = () => state.wake !== null && !state.stopped;
 
   const BUTTON = 0;
   const MESSAGE = 1;
@@ -125,7 +129,6 @@
 
   // A press and its release at window position (x, y), as a click there makes them.
   function press(x, y) {
-    state.waitingForPress = false;
     deliverMouse(0x201, x, y);
     deliverMouse(0x202, x, y);
   }
@@ -149,7 +152,6 @@
     canvas.addEventListener("mousedown", (e) => {
       if (e.button !== 0) return;
       held = true;
-      state.waitingForPress = false;
       // While the console asks, the keys stay with its input line.
       e.preventDefault();
       if (!consoleAsks()) canvas.focus({ preventScroll: true });
@@ -219,8 +221,8 @@
       .split("\n")
       .filter((line) => line !== "")
       .map((line) => {
-        const [role, left, top, width, height, ...label] = line.split("\t");
-        return { role: Number(role), left: Number(left), top: Number(top), width: Number(width), height: Number(height), label: label.join("\t") };
+        const [role, left, top, width, height, label] = line.split("\t");
+        return { role: Number(role), left: Number(left), top: Number(top), width: Number(width), height: Number(height), label };
       });
     const said = new Set(state.areas.filter((a) => a.role === MESSAGE).map((a) => a.label));
     const fresh = areas.filter((a) => a.role === MESSAGE && !said.has(a.label));
@@ -260,7 +262,7 @@
         Module._plotgraph_web_present();
         // The first picture shown while the program waits for a press: the main screen is
         // there to use (scripts/compare-web reads the mark).
-        if (state.waitingForPress && !state.shownReady) {
+        if (waiting() && !state.shownReady) {
           state.shownReady = true;
           performance.mark("plotgraph-main-screen");
         }
@@ -269,13 +271,11 @@
     put,
     areas: setAreas,
     waitForInput(msec) {
-      state.waitingForPress = true;
       return new Promise((resolve) => {
         const timer = setTimeout(() => state.wake(), msec);
         state.wake = () => {
           clearTimeout(timer);
           state.wake = null;
-          state.waitingForPress = false;
           resolve();
         };
       });
@@ -283,9 +283,8 @@
     // Nothing more reaches the program (it ended or stopped).
     stop() {
       state.stopped = true;
-      state.waitingForPress = false;
     },
-    waitingForPress: () => state.waitingForPress,
+    waitingForPress: waiting,
     // The picture in window pixels, as a PNG data URL.
     picture: () => source.toDataURL("image/png"),
     size: () => ({ width: state.width, height: state.height }),
