@@ -59,6 +59,26 @@ Failure classify(double value, bool unreadable, Failure notFinite);
 // The value of f at x with its classification: a sample that is not finite is notFinite.
 Result sampleAt(const FunctionOfX& f, double x, Failure notFinite);
 
+// Items 0 .. count - 1 computed a chunk at a time by compute(first, size, out) on the pool's
+// threads, and handed to use(k, value) in order on the calling thread. Stops at the first
+// value for which failureOf gives a failure, and gives it; the values after it are not handed
+// over.
+template <typename Value, typename Compute, typename FailureOf, typename Use>
+Failure useInOrderUntilFailure(WorkerPool& pool, long long count, std::size_t chunk,
+                               Compute compute, FailureOf failureOf, Use use) {
+    Failure failure = Failure::none;
+    computeInOrder<Value>(pool, static_cast<std::size_t>(count), chunk, compute,
+                          [&](std::size_t first, std::size_t size, const Value* values) {
+                              for (std::size_t j = 0; j < size; ++j) {
+                                  failure = failureOf(values[j]);
+                                  if (failure != Failure::none) return false;
+                                  use(static_cast<long long>(first + j), values[j]);
+                              }
+                              return true;
+                          });
+    return failure;
+}
+
 // Points evaluated together: enough work to outweigh handing a chunk between threads.
 constexpr std::size_t kSampleChunk = 4096;
 
@@ -72,25 +92,14 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
                       Use use, Failure notFinite) {
     // A text that cannot be read fails at its first sample, as at every one.
     if (f.unreadable()) return Failure::unreadable;
-    Failure failure = Failure::none;
-    computeInOrder<double>(
-        pool, static_cast<std::size_t>(count), kSampleChunk,
+    return useInOrderUntilFailure<double>(
+        pool, count, kSampleChunk,
         [&](std::size_t first, std::size_t size, double* out) {
             for (std::size_t j = 0; j < size; ++j)
                 out[j] = point(static_cast<long long>(first + j));
             f.values(out, out, size);
         },
-        [&](std::size_t first, std::size_t size, const double* values) {
-            for (std::size_t j = 0; j < size; ++j) {
-                if (!std::isfinite(values[j])) {
-                    failure = notFinite;
-                    return false;
-                }
-                use(static_cast<long long>(first + j), values[j]);
-            }
-            return true;
-        });
-    return failure;
+        [notFinite](double v) { return std::isfinite(v) ? Failure::none : notFinite; }, use);
 }
 
 // The 1,000,001 equally spaced points of [a, b] (a < b, both finite) that the integral and

@@ -77,25 +77,14 @@ Failure PlotSamples::evaluate(int from, Use use) const {
     if (mode == PlotMode::function) {
         return sampleInOrder(*pool, f, samples, x, sample, Failure::domain);
     }
-    Failure failure = Failure::none;
-    computeInOrder<Result>(
-        *pool, static_cast<std::size_t>(samples), kDerivativeChunk,
+    return useInOrderUntilFailure<Result>(
+        *pool, samples, kDerivativeChunk,
         [&](std::size_t first, std::size_t size, Result* out) {
-            for (std::size_t j = 0; j < size; ++j) {
+            for (std::size_t j = 0; j < size; ++j)
                 out[j] = derivativeAt(f, x(static_cast<long long>(first + j)));
-            }
         },
-        [&](std::size_t first, std::size_t size, const Result* d) {
-            for (std::size_t j = 0; j < size; ++j) {
-                if (!d[j].ok()) {
-                    failure = d[j].failure;
-                    return false;
-                }
-                sample(static_cast<long long>(first + j), d[j].value);
-            }
-            return true;
-        });
-    return failure;
+        [](const Result& d) { return d.failure; },
+        [&sample](long long k, const Result& d) { sample(k, d.value); });
 }
 
 template <typename Use>
