@@ -1,4 +1,6 @@
 // ARC LENGTH FINDER: the length of the typed function's curve over typed limits.
+#include <string>
+
 #include "console.h"
 #include "curve_length.h"
 #include "messages.h"
@@ -20,11 +22,8 @@ void arcLengthFinder() {
         iarc = checkLimits(c_, d);
     }
 
-    const Result length = curveLength(TypedFunction(), c_, d);
-    if (!length.ok()) {
-        reportFailure(length.failure);
-        return;
-    }
+    std::string length;
+    if (!resultShown(curveLength(TypedFunction(), c_, d), length)) return;
     consoleEndLines(1);
-    resultAndClosing(message::kLengthIs + formatNumber(length.value));
+    resultAndClosing(message::kLengthIs + length);
 }

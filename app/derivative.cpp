@@ -1,5 +1,7 @@
 // The numerical derivative: refined one-sided quotients where rounding cannot fool their
-// agreement test, Ridders' extrapolated central differences elsewhere.
+// agreement test, Ridders' extrapolated central differences elsewhere; and for a printed
+// derivative, an answer checked against error-estimated extrapolation, in wider precision
+// where doubles cannot give its digits.
 #include "derivative.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <limits>
 
 #include "evaluator.h"
+#include "known_digits.h"
+#include "precise_value.h"
 #include "tool_dialogue.h"
 
 namespace {
@@ -24,10 +28,11 @@ constexpr double kTolerance = 1e-4;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The accepted quotient of one side, the number k of its step 10^-k, and whether rounding
-// noise could have decided it.
+// The accepted quotient of one side, the number k of its step 10^-k, whether rounding noise
+// could have decided it, and the quotient of the step before.
 struct Side {
     double quotient = 0;
+    double before = 0;
     int k = 0;
     bool trusted = false;
 };
@@ -37,6 +42,13 @@ double stepNumber(int k) {
     double hd = 1;
     for (int j = 0; j < k; ++j) hd /= 10;
     return hd;
+}
+
+// The value of f at x, classified; no error bound is worked out (the plot's samples need none).
+Result plainSample(const FunctionOfX& f, double x) {
+    bool unreadable = false;
+    const double v = f.at(x, unreadable);
+    return {v, classify(v, unreadable, Failure::point)};
 }
 
 // Bound on the rounding noise of the quotient der2 = side (v - u) / hd: the rounding of the
@@ -58,12 +70,13 @@ Failure refineSide(const FunctionOfX& f, double x, double u, double side, Side& 
     double hd = 1;
     for (int k = 0;; ++k, hd /= 10) {
         const double xd = x + side * hd;
-        const Result v = sampleAt(f, xd, Failure::point);
+        const Result v = plainSample(f, xd);
         if (!v.ok()) return v.failure;
         const double der2 = side * (v.value - u) / hd;
         const double noise2 = quotientNoise(u, v.value, x, xd, hd, der2);
         if (hd != 1 && !(std::fabs(der1 - der2) > delta)) {
             out.quotient = der2;
+            out.before = der1;
             out.k = k;
             out.trusted = noise1 <= kTrustedNoise && noise2 <= kTrustedNoise;
             return Failure::none;
@@ -73,31 +86,71 @@ Failure refineSide(const FunctionOfX& f, double x, double u, double side, Side& 
     }
 }
 
+// ---- Ridders' method, in doubles or in wider precision ----
+
+// A value of the function at a point, with a bound on its error; ok is false where it has
+// none (not a number, infinite, or the text unreadable).
+template <class Real>
+struct Valued {
+    Real value;
+    Real error;
+    bool ok;
+};
+
+// The relative rounding of one operation in Real.
+template <class Real>
+Real unitOf() {
+    return std::numeric_limits<Real>::epsilon() / 2;
+}
+
 // A derivative with a bound on its error.
-struct Estimate {
-    double value = 0;
-    double error = kInfinity;
+template <class Real>
+struct EstimateOf {
+    Real value = 0;
+    Real error = kInfinity;
     bool flat = true;  // every central difference taken was exactly 0
     double firstStep = 0;
 
     bool found() const { return error < kInfinity; }
-    // The error beside the tolerance's scale: relative, or absolute below 1.
-    double relativeError() const { return error / std::max(1.0, std::fabs(value)); }
-    bool withinTolerance() const { return std::isfinite(value) && relativeError() <= kTolerance; }
+};
+
+// How an estimate's error is weighed: beside max(1, |value|) for the plot's samples (the
+// tolerance of the one-sided quotients is absolute below 1), beside |value| for a printed
+// derivative, which must have its digits, or beside zeroScale where the value is tiny (a
+// derivative of 0 cannot be told from one far below the function's own scale).
+struct Weighing {
+    double floor = 1;
+
+    template <class Real>
+    Real relative(const EstimateOf<Real>& e) const {
+        using std::fabs;
+        const Real scale = std::max(Real(floor), Real(fabs(e.value)));
+        if (scale == 0) return e.error == 0 ? Real(0) : Real(kInfinity);
+        return e.error / scale;
+    }
+    template <class Real>
+    bool withinTolerance(const EstimateOf<Real>& e) const {
+        using std::isfinite;
+        return isfinite(e.value) && relative(e) <= kTolerance;
+    }
 };
 
 // Ridders' method from the step h0: central differences at steps shrinking by 1.4,
 // extrapolated to step 0 in the square of the step actually taken, keeping the entry whose
 // estimated error is least. The error counts the tableau's disagreement and a bound on the
 // rounding noise carried into the entry. Ends early once the extrapolation grows worse.
-Estimate extrapolate(const FunctionOfX& f, double x, double h0) {
+template <class Real, class At>
+EstimateOf<Real> extrapolate(const At& at, double x, double h0) {
+    using std::fabs;
+    using std::isfinite;
+    using std::max;
     constexpr int kSteps = 10;
     constexpr double kShrink = 1.4;
     constexpr double kWorse = 2;
-    double t[kSteps][kSteps];      // t[i][j]: step i, extrapolated j times
-    double noise[kSteps][kSteps];  // rounding noise carried into t[i][j]
-    double halfWidth[kSteps];
-    Estimate best;
+    Real t[kSteps][kSteps];      // t[i][j]: step i, extrapolated j times
+    Real noise[kSteps][kSteps];  // rounding noise carried into t[i][j]
+    Real halfWidth[kSteps];
+    EstimateOf<Real> best;
     best.firstStep = h0;
     double h = h0;
     for (int i = 0; i < kSteps; ++i, h /= kShrink) {
@@ -105,32 +158,30 @@ Estimate extrapolate(const FunctionOfX& f, double x, double h0) {
         const double step = (x + h) - x;
         const double xp = x + step;
         const double xm = x - step;
-        const double width = xp - xm;
-        if (!(width > 0)) break;
-        const Result fp = sampleAt(f, xp, Failure::point);
-        const Result fm = sampleAt(f, xm, Failure::point);
-        if (!fp.ok() || !fm.ok()) break;
-        const double d = (fp.value - fm.value) / width;
-        if (!std::isfinite(d)) break;
+        if (!(xp - xm > 0)) break;
+        const Real width = Real(xp) - Real(xm);
+        const Valued<Real> fp = at(xp);
+        const Valued<Real> fm = at(xm);
+        if (!fp.ok || !fm.ok) break;
+        const Real d = (fp.value - fm.value) / width;
+        if (!isfinite(d)) break;
         best.flat = best.flat && d == 0;
         halfWidth[i] = width / 2;
         t[i][0] = d;
-        noise[i][0] = (std::fabs(fp.value) + std::fabs(fm.value)) * kValueRounding / width +
-                      std::fabs(d) * kDivisionRounding;
+        noise[i][0] = (fp.error + fm.error) / width + fabs(d) * 2 * unitOf<Real>();
         for (int j = 1; j <= i; ++j) {
-            const double ratio = halfWidth[i - j] / halfWidth[i];
-            const double weight = 1 / (ratio * ratio - 1);
+            const Real ratio = halfWidth[i - j] / halfWidth[i];
+            const Real weight = 1 / (ratio * ratio - 1);
             t[i][j] = t[i][j - 1] + (t[i][j - 1] - t[i - 1][j - 1]) * weight;
             noise[i][j] = noise[i][j - 1] + (noise[i][j - 1] + noise[i - 1][j - 1]) * weight;
-            const double error =
-                std::max(std::fabs(t[i][j] - t[i][j - 1]), std::fabs(t[i][j] - t[i - 1][j - 1])) +
-                noise[i][j];
+            const Real error =
+                max(fabs(t[i][j] - t[i][j - 1]), fabs(t[i][j] - t[i - 1][j - 1])) + noise[i][j];
             if (error <= best.error) {
                 best.value = t[i][j];
                 best.error = error;
             }
         }
-        if (i > 0 && std::fabs(t[i][i] - t[i - 1][i - 1]) >= kWorse * best.error) break;
+        if (i > 0 && fabs(t[i][i] - t[i - 1][i - 1]) >= kWorse * best.error) break;
     }
     return best;
 }
@@ -140,30 +191,35 @@ Estimate extrapolate(const FunctionOfX& f, double x, double h0) {
 // can agree by chance. So an estimate within tolerance is taken only when another run's
 // estimate within tolerance agrees with it, within both their errors; of such agreeing
 // estimates the one with the least error beside the tolerance is kept.
+template <class Real>
 class Corroborated {
 public:
-    void take(const Estimate& e) {
-        if (!e.withinTolerance()) return;
+    explicit Corroborated(Weighing w) : w_(w) {}
+
+    void take(const EstimateOf<Real>& e) {
+        using std::fabs;
+        if (!w_.withinTolerance(e)) return;
         for (int k = 0; k < count_; ++k) {
-            const Estimate& other = seen_[k];
+            const EstimateOf<Real>& other = seen_[k];
             const double apart =
                 std::max(e.firstStep, other.firstStep) / std::min(e.firstStep, other.firstStep);
             if (apart < 99) continue;
-            if (std::fabs(e.value - other.value) > e.error + other.error) continue;
-            const Estimate& better = e.relativeError() < other.relativeError() ? e : other;
-            if (better.relativeError() < answer_.relativeError()) answer_ = better;
+            if (fabs(e.value - other.value) > e.error + other.error) continue;
+            const EstimateOf<Real>& better = w_.relative(e) < w_.relative(other) ? e : other;
+            if (!answer_.found() || w_.relative(better) < w_.relative(answer_)) answer_ = better;
         }
         if (count_ < kKept) seen_[count_++] = e;
     }
     // An answer a thousand times within tolerance: no other run need be tried.
-    bool settled() const { return answer_.relativeError() <= 1e-3 * kTolerance; }
-    const Estimate& answer() const { return answer_; }
+    bool settled() const { return answer_.found() && w_.relative(answer_) <= 1e-3 * kTolerance; }
+    const EstimateOf<Real>& answer() const { return answer_; }
 
 private:
     static constexpr int kKept = 40;
-    Estimate seen_[kKept];
+    Weighing w_;
+    EstimateOf<Real> seen_[kKept];
     int count_ = 0;
-    Estimate answer_;
+    EstimateOf<Real> answer_;
 };
 
 // The derivative from Ridders' method, run from several first steps: from 1 (the first step
@@ -173,8 +229,10 @@ private:
 // many turns of the function and give an estimate that is small and wrong, so its estimate
 // must also be within tolerance relative to itself (unless every difference was 0: a function
 // flat over all its steps), and agree with the best estimate from the smaller steps.
-Result extrapolated(const FunctionOfX& f, double x) {
-    if (!std::isfinite(x)) return {0, Failure::point};
+template <class Real, class At>
+EstimateOf<Real> extrapolated(const At& at, double x, Weighing w) {
+    using std::fabs;
+    if (!std::isfinite(x)) return {};
     const double ax = std::fabs(x);
     double small[25];
     int count = 0;
@@ -185,65 +243,212 @@ Result extrapolated(const FunctionOfX& f, double x) {
     }
     // The first two runs 100 apart, so that two can agree as soon as possible.
     std::swap(small[1], small[2]);
-    Corroborated search;
-    Estimate bestSmall;
+    Corroborated<Real> search(w);
+    EstimateOf<Real> bestSmall;
     for (int k = 0; k < count && !search.settled(); ++k) {
         if (small[k] == 0) continue;
-        const Estimate e = extrapolate(f, x, small[k]);
-        if (e.relativeError() < bestSmall.relativeError()) bestSmall = e;
+        const EstimateOf<Real> e = extrapolate<Real>(at, x, small[k]);
+        if (e.found() && (!bestSmall.found() || w.relative(e) < w.relative(bestSmall))) {
+            bestSmall = e;
+        }
         search.take(e);
     }
     for (double h = 10; h <= ax / 10 && !search.settled(); h *= 10) {
-        const Estimate e = extrapolate(f, x, h);
+        const EstimateOf<Real> e = extrapolate<Real>(at, x, h);
         if (!e.found()) continue;
-        if (!e.flat && !(e.error <= kTolerance * std::fabs(e.value))) continue;
-        if (bestSmall.found() && std::fabs(e.value - bestSmall.value) > e.error + bestSmall.error) {
+        if (!e.flat && !(e.error <= kTolerance * fabs(e.value))) continue;
+        if (bestSmall.found() && fabs(e.value - bestSmall.value) > e.error + bestSmall.error) {
             continue;
         }
         search.take(e);
     }
-    if (!search.answer().found()) return {0, Failure::point};
-    return {search.answer().value, Failure::none};
+    return search.answer();
+}
+
+// Values as the plot's samples take them: rounding taken as a unit of each value.
+auto plainValues(const FunctionOfX& f) {
+    return [&f](double x) {
+        const Result v = plainSample(f, x);
+        return Valued<double>{v.value, std::fabs(v.value) * kValueRounding, v.ok()};
+    };
+}
+
+// Values with the evaluator's own error bounds.
+auto boundedValues(const FunctionOfX& f) {
+    return [&f](double x) {
+        const Result v = sampleAt(f, x, Failure::point);
+        return Valued<double>{v.value, v.error, v.ok()};
+    };
+}
+
+// Values of the typed text in wider precision, with their bounds.
+template <class Real>
+auto widerValues(const FunctionProgram& program) {
+    return [&program](double x) {
+        const Bounded<Real> v = preciseValue<Real>(program, x);
+        using std::isfinite;
+        return Valued<Real>{v.value, v.error, isfinite(v.value) && isfinite(v.error)};
+    };
 }
 
 // Whether the mean of two sides accepted at different steps agrees with the central
-// difference at the larger step, within the tolerance. Two successive quotients of a side can
-// agree by coincidence while both are far from the slope (where the step is too large for
-// the quotients to approach it steadily); the side then stops at a large step while the other
-// goes on, and their mean is wrong. Sides accepted at the same step give that central
-// difference itself.
+// difference at the larger step, within the tolerance; central is set to that difference.
+// Two successive quotients of a side can agree by coincidence while both are far from the
+// slope (where the step is too large for the quotients to approach it steadily); the side then
+// stops at a large step while the other goes on, and their mean is wrong. Sides accepted at
+// the same step give that central difference itself.
 bool sidesAgree(const FunctionOfX& f, double x, double u, const Side& right, const Side& left,
-                double mean) {
+                double mean, double& central) {
+    central = mean;
     if (right.k == left.k) return true;
     // The side that went further, back at the other's step.
     const bool rightFurther = right.k > left.k;
     const double side = rightFurther ? 1.0 : -1.0;
     const double hd = stepNumber(std::min(right.k, left.k));
-    const Result v = sampleAt(f, x + side * hd, Failure::point);
+    const Result v = plainSample(f, x + side * hd);
     if (!v.ok()) return false;
     const double again = side * (v.value - u) / hd;
-    const double central = (again + (rightFurther ? left.quotient : right.quotient)) / 2;
+    central = (again + (rightFurther ? left.quotient : right.quotient)) / 2;
     return std::fabs(mean - central) <= kTolerance * std::max(1.0, std::fabs(mean));
+}
+
+// What the step-halving quotients decide: an answer, a failure, or neither (the extrapolation
+// must then answer).
+enum class Decided { answer, failure, open };
+
+Decided specified(const FunctionOfX& f, double x, Result& out) {
+    const Result u = plainSample(f, x);
+    if (!u.ok()) {
+        out = u;
+        return Decided::failure;
+    }
+    Side right, left;
+    Failure e = refineSide(f, x, u.value, 1.0, right);
+    if (e == Failure::none) e = refineSide(f, x, u.value, -1.0, left);
+    if (e != Failure::none) {
+        out = {0, e};
+        return Decided::failure;
+    }
+    // Quotients that grew without bound until the step vanished: no slope on that side.
+    if (!std::isfinite(right.quotient) || !std::isfinite(left.quotient)) {
+        out = {0, Failure::point};
+        return Decided::failure;
+    }
+    if (!right.trusted || !left.trusted) return Decided::open;
+    const double mean = (right.quotient + left.quotient) / 2;
+    double central = mean;
+    if (!std::isfinite(mean) || !sidesAgree(f, x, u.value, right, left, mean, central)) {
+        return Decided::open;
+    }
+    // How far the answer may be off: the central differences of the last two steps apart,
+    // and the mean from the other central difference where the sides stopped apart.
+    const double before = (right.before + left.before) / 2;
+    out = {mean, Failure::none, std::fabs(mean - before) + std::fabs(mean - central)};
+    return Decided::answer;
+}
+
+// ---- a printed derivative ----
+
+// Whether the one-sided slopes at x differ: a kink, such as abs(x) at 0, where no derivative
+// exists. The gap between the right-hand and the left-hand quotient shrinks with the step
+// where f is smooth (by about the step's own factor); at a kink it stays. The steps go down
+// until rounding hides the gap; the last two that rounding left visible decide.
+bool kinked(const FunctionOfX& f, double x, const Result& u) {
+    const auto valued = boundedValues(f);
+    double lastGap = -1;
+    int widening = 0;
+    const double scale = std::max(1.0, std::fabs(x));
+    for (double h = scale / 10; h > 0; h /= 10) {
+        const double xp = x + h, xm = x - h;
+        if (xp == x || xm == x) break;
+        const Valued<double> fp = valued(xp), fm = valued(xm);
+        if (!fp.ok || !fm.ok) return false;  // left to the other tests
+        const double right = (fp.value - u.value) / (xp - x);
+        const double left = (u.value - fm.value) / (x - xm);
+        const double noise = (2 * u.error + fp.error + fm.error) / std::min(xp - x, x - xm) +
+                             (std::fabs(right) + std::fabs(left)) * 0x1p-50;
+        const double gap = std::fabs(right - left);
+        // Rounding hides the gap from here on.
+        if (noise > 0.01 * (std::fabs(right) + std::fabs(left) + gap)) break;
+        if (lastGap >= 0) {
+            if (gap > 0.5 * lastGap && gap > 10 * noise) {
+                if (++widening >= 3) return true;
+            } else {
+                widening = 0;
+            }
+        }
+        if (gap <= 10 * noise && lastGap >= 0 && lastGap <= 10 * noise) return false;
+        lastGap = gap;
+    }
+    return widening >= 2;
+}
+
+template <class Real>
+Result asResult(const EstimateOf<Real>& e) {
+    return {static_cast<double>(e.value), Failure::none,
+            static_cast<double>(e.error) * (1 + 0x1p-40) +
+                std::fabs(static_cast<double>(e.value)) * 0x1p-53};
+}
+
+// The better of two answers: the one whose error leaves more of it known.
+Result better(const Result& a, const Result& b) {
+    if (!a.ok()) return b;
+    if (!b.ok()) return a;
+    const auto rel = [](const Result& r) {
+        return r.value == 0 ? (r.error == 0 ? 0.0 : kInfinity) : r.error / std::fabs(r.value);
+    };
+    return rel(b) < rel(a) ? b : a;
 }
 
 }  // namespace
 
 Result derivativeAt(const FunctionOfX& f, double x) {
+    Result answer;
+    switch (specified(f, x, answer)) {
+        case Decided::answer:
+        case Decided::failure: return answer;
+        case Decided::open: break;
+    }
+    const EstimateOf<double> e = extrapolated<double>(plainValues(f), x, Weighing{});
+    if (!e.found()) return {0, Failure::point};
+    return {e.value, Failure::none, e.error};
+}
+
+Result printedDerivativeAt(const FunctionOfX& f, double x) {
+    Result answer;
+    const Decided decided = specified(f, x, answer);
+    if (decided == Decided::failure) return answer;
     const Result u = sampleAt(f, x, Failure::point);
-    if (!u.ok()) return u;
-    Side right, left;
-    if (Failure e = refineSide(f, x, u.value, 1.0, right); e != Failure::none) return {0, e};
-    if (Failure e = refineSide(f, x, u.value, -1.0, left); e != Failure::none) return {0, e};
-    // Quotients that grew without bound until the step vanished: no slope on that side.
-    if (!std::isfinite(right.quotient) || !std::isfinite(left.quotient)) {
-        return {0, Failure::point};
+    if (!u.ok()) return {0, u.failure == Failure::unreadable ? Failure::unreadable : Failure::point};
+    if (kinked(f, x, u)) return {0, Failure::point};
+    // Below this the derivative is taken as 0: a difference of values at the function's own
+    // scale over a step of the point's.
+    const Weighing weighing{std::ldexp(std::fabs(u.value) + u.error, -40) /
+                            std::max(1.0, std::fabs(x))};
+    Result best;
+    best.failure = Failure::point;
+    const auto settle = [&](const Result& candidate) {
+        best = better(best, candidate);
+        // The step-halving answer stands, unchanged, where what is known supports its digits.
+        if (decided == Decided::answer && best.ok() &&
+            sixDigitsKnown(answer.value, std::fabs(answer.value - best.value) + best.error)) {
+            best = {answer.value, Failure::none,
+                    std::fabs(answer.value - best.value) + best.error};
+            return true;
+        }
+        return best.ok() && sixDigitsKnown(best.value, best.error);
+    };
+    const EstimateOf<double> inDoubles = extrapolated<double>(boundedValues(f), x, weighing);
+    if (inDoubles.found() && settle(asResult(inDoubles))) return best;
+    if (const auto* typed = dynamic_cast<const TypedFunction*>(&f)) {
+        const EstimateOf<Wide> wide = extrapolated<Wide>(widerValues<Wide>(typed->program()), x, weighing);
+        if (wide.found() && settle(asResult(wide))) return best;
+        const EstimateOf<Wider> wider =
+            extrapolated<Wider>(widerValues<Wider>(typed->program()), x, weighing);
+        if (wider.found() && settle(asResult(wider))) return best;
     }
-    if (right.trusted && left.trusted) {
-        const double mean = (right.quotient + left.quotient) / 2;
-        if (!std::isfinite(mean)) return {0, Failure::point};
-        if (sidesAgree(f, x, u.value, right, left, mean)) return {mean, Failure::none};
-    }
-    return extrapolated(f, x);
+    if (best.ok() && !knownDigits(best.value, best.error).empty()) return best;
+    return {0, Failure::point};
 }
 
 double derivative(double x) {

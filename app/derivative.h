@@ -16,7 +16,18 @@
 // (Ridders' method) from several first steps, given only when two runs on steps far apart
 // agree and its estimated error is within 1e-4 of it (relative, or absolute below 1);
 // otherwise the point fails. The answer is always finite.
+// error is an estimate of how far the answer may be off, enough to tell a curve that is flat
+// within it.
 Result derivativeAt(const FunctionOfX& f, double x);
+
+// The derivative at x as the console and the plot's legend print it: with a bound on its
+// error that leaves at least one digit known, or Failure::point. Where the bound supports the
+// six digits of derivativeAt's answer, that is the answer, bit for bit; elsewhere the answer is
+// Ridders' extrapolation with the error it estimates, in wider precision where the rounding of
+// doubles hides the digits. Where the one-sided slopes differ (a kink) or one of the
+// step-halving refinement's points cannot be evaluated (log(x) at 0.5: its first left-hand step
+// is log(-0.5)), there is no answer: Failure::point.
+Result printedDerivativeAt(const FunctionOfX& f, double x);
 
 // The derivative at x of the function in fun. On a failure it reports it itself (the point's
 // red box, or "INVALID SYNTAX !!!") and returns the sentinel -1000; a true derivative of -1000

@@ -1,4 +1,6 @@
 // DIFFERENTIATOR: the derivative of the typed function at a typed point.
+#include <string>
+
 #include "console.h"
 #include "derivative.h"
 #include "messages.h"
@@ -11,10 +13,7 @@ void differentiator() {
     openTool(message::kDifferentiatorBanner);
     askFunction();
     const double x0 = askNumber(message::kSlopePoint);
-    const Result d = derivativeAt(TypedFunction(), x0);
-    if (!d.ok()) {
-        reportFailure(d.failure);
-        return;
-    }
-    resultAndClosing(message::kDerivativeIs + formatNumber(d.value));
+    std::string d;
+    if (!resultShown(printedDerivativeAt(TypedFunction(), x0), d)) return;
+    resultAndClosing(message::kDerivativeIs + d);
 }

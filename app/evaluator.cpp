@@ -1020,3 +1020,14 @@ void FunctionProgram::values(const double* x, double* y, std::size_t count) cons
         runBlock(b, x + start, y + start, size, work, columns);
     }
 }
+
+// STUB until the bounds land.
+double FunctionProgram::value(double x, double& error) const {
+    const double v = value(x);
+    error = std::isfinite(v) ? std::fabs(v) * 0x1p-50 : HUGE_VAL;
+    return v;
+}
+
+void FunctionProgram::values(const double* x, double* y, double* error, std::size_t count) const {
+    for (std::size_t k = 0; k < count; ++k) y[k] = value(x[k], error[k]);
+}

@@ -47,6 +47,9 @@ public:
     // at once, so its cost per point is far below value's. y may be x itself; no other
     // overlap is allowed.
     void values(const double* x, double* y, std::size_t count) const;
+    // The value at x, and in error a bound on |value - f(x)|. (stub)
+    double value(double x, double& error) const;
+    void values(const double* x, double* y, double* error, std::size_t count) const;
 
     struct Code;
 

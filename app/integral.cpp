@@ -3,25 +3,42 @@
 
 #include <cfloat>
 
+#include "known_digits.h"
+
 namespace {
 
-// The result is printed to six significant digits: it must be right to half a unit of the
-// sixth, relative to the value, however its leading digit falls.
-constexpr double kPrintedDigits = 5e-7;
+// Half a unit in the last place of a double, relative.
+constexpr double kUnit = 0x1p-53;
+// What the terms are scaled by when their sum overflows unscaled.
+constexpr double kScaleDown = 0x1p-600;
 
 }  // namespace
 
 Result IntegralSum::result() const {
-    const Result sum = finiteSum(sumi_);
-    if (!sum.ok()) return sum;
-    // What the additions rounded away, plus each term's own rounding (its value within a unit
-    // in its last place, and the product by the step).
-    const double noise = std::fabs(sumi_ - (compensated_ + lost_)) + 1.5 * DBL_EPSILON * magnitude_;
-    if (noise > kPrintedDigits * std::fabs(sumi_)) return {sumi_, Failure::domain};
-    return sum;
+    const double compensated = compensated_ + lost_;
+    if (!std::isfinite(sumi_) || !std::isfinite(compensated)) return {0, Failure::tooLarge};
+    // The values' errors weighted by the step, each term's own rounding, and what the
+    // compensated sum can still be off by (at most twice a unit of it, and a vanishing part of
+    // the terms' size for a million of them).
+    const double weight = std::fabs(weight_);
+    const double error = (termError_ * weight + magnitude_ * kUnit + 2 * kUnit * std::fabs(compensated) +
+                          magnitude_ * 0x1p-80 + 0x1p-1054) *
+                         (1 + 0x1p-40);
+    const double rounded = std::fabs(sumi_ - compensated) + error;
+    if (sixDigitsKnown(sumi_, rounded)) return {sumi_, Failure::none, rounded};
+    return {compensated, Failure::none, error};
 }
 
 Result integral(const TypedFunction& f, double a, double b, WorkerPool& pool) {
     IntegralSum sum(a, b);
-    return sumOverPoints(f, sum, pool);
+    Result r = sumOverPoints(f, sum, pool);
+    if (r.failure != Failure::tooLarge) return r;
+    // Terms or partial sums beyond a double: the sum again with every term scaled down, which
+    // tells whether the integral itself is.
+    IntegralSum scaled(a, b, kScaleDown);
+    r = sumOverPoints(f, scaled, pool);
+    if (!r.ok()) return r;
+    const double value = r.value / kScaleDown;
+    if (!std::isfinite(value)) return {0, Failure::tooLarge};
+    return {value, Failure::none, r.error / kScaleDown};
 }

@@ -7,34 +7,41 @@
 #include "numerics.h"
 
 // The sum in the making: the values at point(0), point(1), ... added in order, as the sum is
-// rounded at every addition.
+// rounded at every addition, together with what it takes to bound its error.
 class IntegralSum : public EvenPoints {
 public:
-    using EvenPoints::EvenPoints;
+    // Each term is a value times the step times scale, a power of 2 (the sum is scaled down
+    // when it would overflow unscaled).
+    IntegralSum(double a, double b, double scale = 1) : EvenPoints(a, b), weight_(step() * scale) {}
 
-    void add(double value) {
-        const double term = value * step();
+    // Adds the value of the next point, whose error is at most error.
+    void add(double value, double error) {
+        const double term = value * weight_;
         sumi_ = sumi_ + term;
-        // The same terms added without losing what each addition rounds away (Neumaier), and
-        // the size of the terms, for how far the printed sum can be from the sum of its terms.
+        // The same terms added without losing what each addition rounds away (Neumaier).
         const double t = compensated_ + term;
         lost_ += std::fabs(compensated_) >= std::fabs(term) ? (compensated_ - t) + term
                                                             : (term - t) + compensated_;
         compensated_ = t;
         magnitude_ += std::fabs(term);
+        termError_ += error;
     }
-    // The integral; Failure::domain for a sum that is not finite or whose printed digits would
-    // be rounding noise (an odd function over an interval symmetric about 0, where the terms
-    // cancel down to their last bits).
+    // The integral with the bound of its error, scaled as the terms are: the sum as it was
+    // rounded where that is right to its six digits, else the compensated sum.
+    // Failure::tooLarge for a sum that is not finite.
     Result result() const;
 
 private:
+    double weight_;
     double sumi_ = 0;
     double compensated_ = 0, lost_ = 0;
-    double magnitude_ = 0;
+    double magnitude_ = 0;  // of the terms
+    double termError_ = 0;  // of the values
 };
 
-// The integral of f over [a, b]: Failure::unreadable or Failure::domain at the first sample
-// that cannot be used, or for a sum that is not finite.
+// The integral of f over [a, b]: Failure::unreadable at the first sample for a text that
+// cannot be read, Failure::domain at the first sample that is not finite (not a number, or
+// infinite where the function truly is), Failure::tooLarge where the integral, or a sample,
+// lies beyond the largest double.
 Result integral(const TypedFunction& f, double a, double b,
                 WorkerPool& pool = WorkerPool::shared());

@@ -1,4 +1,6 @@
 // INTEGRATOR: the definite integral of the typed function over typed limits.
+#include <string>
+
 #include "console.h"
 #include "integral.h"
 #include "messages.h"
@@ -19,10 +21,7 @@ void integrator() {
         ilim = checkLimits(a, b);
     }
 
-    const Result sumi = integral(TypedFunction(), a, b);
-    if (!sumi.ok()) {
-        reportFailure(sumi.failure);
-        return;
-    }
-    resultAndClosing(message::kIntegralIs + formatNumber(sumi.value));
+    std::string sumi;
+    if (!resultShown(integral(TypedFunction(), a, b), sumi)) return;
+    resultAndClosing(message::kIntegralIs + sumi);
 }

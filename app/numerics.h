@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "evaluator.h"
 #include "worker_pool.h"
@@ -14,13 +15,17 @@ enum class Failure {
     none,
     unreadable,  // the function text cannot be read
     point,       // the function cannot be differentiated (or evaluated) at the point
-    domain,      // a sample, or the sum of the samples, is not a finite number
+    domain,      // a sample is not a finite number
+    tooLarge,    // every sample is finite, but the sum lies beyond the largest double
+    unknown,     // rounding leaves not one digit of the result known
 };
 
-// A value, or the failure that left none (value is then meaningless).
+// A value with a bound on its error, or the failure that left none (value is then
+// meaningless).
 struct Result {
     double value = 0;
     Failure failure = Failure::none;
+    double error = 0;  // |value - the true value| is at most this much
 
     bool ok() const { return failure == Failure::none; }
 };
@@ -32,6 +37,13 @@ public:
     // The value at x; unreadable is set when the function's text cannot be read, the value
     // being the evaluator's sentinel then.
     virtual double at(double x, bool& unreadable) const = 0;
+    // The same value, and in error a bound on how far it is from the function's true value
+    // at x. Unless told otherwise, a value is taken as right to its last bit but one.
+    virtual double at(double x, bool& unreadable, double& error) const {
+        const double v = at(x, unreadable);
+        error = std::fabs(v) * 0x1p-52;
+        return v;
+    }
 
 protected:
     ~FunctionOfX() = default;
@@ -42,10 +54,16 @@ protected:
 class TypedFunction final : public FunctionOfX {
 public:
     double at(double x, bool& unreadable) const override;
+    double at(double x, bool& unreadable, double& error) const override;
     bool unreadable() const { return program_.failed(); }
+    const FunctionProgram& program() const { return program_; }
     // The values at x[0 .. count) into y (which may be x), a block of points at a time.
     void values(const double* x, double* y, std::size_t count) const {
         program_.values(x, y, count);
+    }
+    // The same with the bound of each value's error into error.
+    void values(const double* x, double* y, double* error, std::size_t count) const {
+        program_.values(x, y, error, count);
     }
 
 private:
@@ -56,7 +74,8 @@ private:
 // none for a usable value.
 Failure classify(double value, bool unreadable, Failure notFinite);
 
-// The value of f at x with its classification: a sample that is not finite is notFinite.
+// The value of f at x with its error bound and its classification: a sample that is not
+// finite is notFinite.
 Result sampleAt(const FunctionOfX& f, double x, Failure notFinite);
 
 // Items 0 .. count - 1 computed a chunk at a time by compute(first, size, out) on the pool's
@@ -82,24 +101,51 @@ Failure useInOrderUntilFailure(WorkerPool& pool, long long count, std::size_t ch
 // Points evaluated together: enough work to outweigh handing a chunk between threads.
 constexpr std::size_t kSampleChunk = 4096;
 
-// The values of f at point(k) for k = 0, 1, ..., count - 1, handed to use(k, value) in that
-// order on the calling thread while the pool's threads compute the next ones, a block of
-// points at a time. Stops at the first value that cannot be used and gives its failure
-// (notFinite for a NaN or an infinity); the values after it are not handed over. point(k)
-// runs on any thread.
+// A value of the function with the bound of its error. A value that is not finite in doubles
+// has been evaluated again in wider precision: it stays infinite with a finite error where the
+// function's true value is finite but beyond the largest double, and has an infinite error
+// where it truly is not a number or infinite.
+struct Sample {
+    double value;
+    double error;
+
+    // What the sample stands for: notFinite for a value that truly is not finite.
+    Failure failure(Failure notFinite) const {
+        if (std::isfinite(value)) return Failure::none;
+        return std::isfinite(error) ? Failure::tooLarge : notFinite;
+    }
+};
+
+// The value of the function at x where doubles gave value, which is not finite: the value in
+// wider precision where that is a double, with its error bound; else as Sample says.
+Sample sampleBeyondDoubles(const TypedFunction& f, double x, double value);
+
+// The values of f at point(k) for k = 0, 1, ..., count - 1, with their error bounds, handed to
+// use(k, value, error) in that order on the calling thread while the pool's threads compute
+// the next ones, a block of points at a time. Stops at the first value that cannot be used
+// and gives its failure (notFinite for a value that is not a number or infinite,
+// Failure::tooLarge for one beyond the largest double); the values after it are not handed
+// over. point(k) runs on any thread.
 template <typename Point, typename Use>
 Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count, Point point,
                       Use use, Failure notFinite) {
     // A text that cannot be read fails at its first sample, as at every one.
     if (f.unreadable()) return Failure::unreadable;
-    return useInOrderUntilFailure<double>(
+    return useInOrderUntilFailure<Sample>(
         pool, count, kSampleChunk,
-        [&](std::size_t first, std::size_t size, double* out) {
-            for (std::size_t j = 0; j < size; ++j)
-                out[j] = point(static_cast<long long>(first + j));
-            f.values(out, out, size);
+        [&](std::size_t first, std::size_t size, Sample* out) {
+            // Each thread's own storage, made once: no allocation per chunk.
+            thread_local std::vector<double> y(kSampleChunk), e(kSampleChunk);
+            for (std::size_t j = 0; j < size; ++j) y[j] = point(static_cast<long long>(first + j));
+            f.values(y.data(), y.data(), e.data(), size);
+            for (std::size_t j = 0; j < size; ++j) {
+                out[j] = std::isfinite(y[j]) ? Sample{y[j], e[j]}
+                                             : sampleBeyondDoubles(
+                                                   f, point(static_cast<long long>(first + j)), y[j]);
+            }
         },
-        [notFinite](double v) { return std::isfinite(v) ? Failure::none : notFinite; }, use);
+        [notFinite](const Sample& s) { return s.failure(notFinite); },
+        [&use](long long k, const Sample& s) { use(k, s.value, s.error); });
 }
 
 // The 1,000,001 equally spaced points of [a, b] (a < b, both finite) that the integral and
@@ -119,8 +165,6 @@ private:
     double a_, b_, step_;
 };
 
-// A sum of samples: Failure::domain once it has overflowed or become NaN.
-Result finiteSum(double sum);
 
 // Adds the values of f at every point of sum (an EvenPoints with add and result) in order; the
 // first point that cannot be used gives its failure. The values are computed in blocks on the
@@ -129,7 +173,7 @@ template <class Sum>
 Result sumOverPoints(const TypedFunction& f, Sum& sum, WorkerPool& pool) {
     const Failure failure = sampleInOrder(
         pool, f, EvenPoints::kCount, [&sum](long long k) { return sum.point(k); },
-        [&sum](long long, double v) { sum.add(v); }, Failure::domain);
+        [&sum](long long, double v, double e) { sum.add(v, e); }, Failure::domain);
     if (failure != Failure::none) return {0, failure};
     return sum.result();
 }

@@ -273,8 +273,9 @@ void withFixedLayout(const PlotSamples& p, const std::function<void()>& during) 
     Text t6(kTitleX, kTitleY, "GRAPH PLOTTER !");
     Text t7(1150, 310, "X-AXIS");
     Text t8(560, 40, "Y-AXIS");
-    const std::string xmax = numberText(p.xmax), ymax = numberText(p.ymax);
-    const std::string xmin = numberText(p.xmin), ymin = numberText(p.ymin);
+    const std::string xmax = numberText(p.xmax), xmin = numberText(p.xmin);
+    const std::string ymax = p.ymaxText.empty() ? numberText(p.ymax) : p.ymaxText;
+    const std::string ymin = p.yminText.empty() ? numberText(p.ymin) : p.yminText;
     const std::array<int, 4> maxRow = legendRow("GLOBAL MAX", xmax, ymax);
     const std::array<int, 4> minRow = legendRow("GLOBAL MIN", xmin, ymin);
     Circle legmax(kLegendDotX, kLegendMaxRow, kLegendDotRadius);

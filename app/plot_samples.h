@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "derivative.h"
@@ -36,6 +37,16 @@ struct PlotSamples {
     int maxindex = 0;
     int minindex = 0;
     double rangey = 0;
+    // The error bounds of the values at the extremes.
+    double maxerror = 0;
+    double minerror = 0;
+    // Every sample equals the others within their error bounds: the curve is drawn as that of
+    // a constant function, of the value ymax (= ymin; 0 where the value is within its error
+    // of 0).
+    bool constant = false;
+    // The legend's ordinates: the extremes with the digits that are known of them.
+    std::string ymaxText;
+    std::string yminText;
 
     // The typed function as the first pass found it, and the threads that evaluate it, for
     // the samples evaluated again.
@@ -44,19 +55,26 @@ struct PlotSamples {
 
     // Abscissa of sample k, from the counter each time so that no rounding accumulates.
     double X(int k) const { return a + 0.01 * k; }
-    // Takes the value y of sample k, in order k = 0, 1, ...: kept while fewer than keep are,
-    // and weighed against the extremes.
-    void add(int k, double y, std::size_t keep);
-    // The values of samples from, from + 1, ..., count - 1, handed to use(k, y) in order on
-    // the calling thread while the pool's threads compute the next ones. Stops at the first
+    // Takes the value y of sample k, with its error bound, in order k = 0, 1, ...: kept while
+    // fewer than keep are, and weighed against the extremes.
+    void add(int k, double y, double error, std::size_t keep);
+    // The values of samples from, from + 1, ..., count - 1, handed to use(k, y, error) in order
+    // on the calling thread while the pool's threads compute the next ones. Stops at the first
     // that cannot be plotted and gives why: a function value that is not finite is
     // Failure::domain, a derivative that cannot be computed Failure::point.
     template <typename Use>
     Failure evaluate(int from, Use use) const;
     // After a successful first pass, the value of every sample handed to use(k, y) in order:
-    // kept, or evaluated again.
+    // kept, or evaluated again; the constant for a curve drawn as a constant.
     template <typename Use>
     void forEachY(Use use) const;
+    // After the first pass: the curve drawn as a constant where it is flat within its values'
+    // bounds, the range, and the legend's numbers.
+    void settle();
+
+private:
+    double last_ = 0;  // the last sample's value and error
+    double lastError_ = 0;
 };
 
 // The first pass: evaluates every sample of [a, b] (count and mode set) and adds it in order,
@@ -73,7 +91,9 @@ Failure PlotSamples::evaluate(int from, Use use) const {
     const TypedFunction& f = *function;
     const long long samples = count - from;
     const auto x = [this, from](long long k) { return X(from + static_cast<int>(k)); };
-    const auto sample = [from, &use](long long k, double y) { use(from + static_cast<int>(k), y); };
+    const auto sample = [from, &use](long long k, double y, double error) {
+        use(from + static_cast<int>(k), y, error);
+    };
     if (mode == PlotMode::function) {
         return sampleInOrder(*pool, f, samples, x, sample, Failure::domain);
     }
@@ -84,11 +104,15 @@ Failure PlotSamples::evaluate(int from, Use use) const {
                 out[j] = derivativeAt(f, x(static_cast<long long>(first + j)));
         },
         [](const Result& d) { return d.failure; },
-        [&sample](long long k, const Result& d) { sample(k, d.value); });
+        [&sample](long long k, const Result& d) { sample(k, d.value, d.error); });
 }
 
 template <typename Use>
 void PlotSamples::forEachY(Use use) const {
+    if (constant) {
+        for (int k = 0; k < count; ++k) use(k, ymax);
+        return;
+    }
     for (std::size_t k = 0; k < kept.size(); ++k) use(static_cast<int>(k), kept[k]);
-    evaluate(static_cast<int>(kept.size()), use);
+    evaluate(static_cast<int>(kept.size()), [&use](int k, double y, double) { use(k, y); });
 }

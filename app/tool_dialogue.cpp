@@ -2,6 +2,7 @@
 #include "tool_dialogue.h"
 
 #include "console.h"
+#include "known_digits.h"
 #include "messages.h"
 #include "widgets.h"
 
@@ -67,7 +68,22 @@ void reportFailure(Failure failure) {
         case Failure::unreadable: lineAndEmptyLine(message::kInvalidSyntax); break;
         case Failure::point: errorBox(message::kCheckPoint); break;
         case Failure::domain: errorBox(message::kCheckDomain); break;
+        case Failure::tooLarge: lineAndEmptyLine(message::kTooLarge); break;
+        case Failure::unknown: lineAndEmptyLine(message::kNoDigitKnown); break;
     }
+}
+
+bool resultShown(const Result& r, std::string& shown) {
+    if (!r.ok()) {
+        reportFailure(r.failure);
+        return false;
+    }
+    shown = knownDigits(r.value, r.error);
+    if (shown.empty()) {
+        reportFailure(Failure::unknown);
+        return false;
+    }
+    return true;
 }
 
 void resultAndClosing(const std::string& result) {

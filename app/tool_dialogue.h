@@ -20,7 +20,11 @@ int verifylimits(int A, int B);
 int checkLimits(double a, double b);
 // Reports why a value is missing: "INVALID SYNTAX !!!" and an empty line for unreadable
 // text; the red box with its message (and the message on the console) for a point or a
-// domain that cannot be computed.
+// domain that cannot be computed; a line for a value beyond the largest double, and for a
+// result of which rounding leaves no digit known.
 void reportFailure(Failure failure);
+// The digits of r that are known, into shown; or, where r failed or not one digit of it is
+// known, reports why and gives false.
+bool resultShown(const Result& r, std::string& shown);
 // Writes the result line followed by an empty line, then the closing line and an empty line.
 void resultAndClosing(const std::string& result);

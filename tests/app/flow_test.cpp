@@ -186,10 +186,11 @@ TEST_F(Flow, IntegratorAsksOnlyTheLimitsAgainUntilTheyAreAccepted) {
 
 TEST_F(Flow, IntegratorRefusesLimitsBeyondAnIntAndTextThatIsNoNumber) {
     const std::string limits = kLower + kUpper;
+    // The sum is 0.50000049999999995 (the step 1e-6 rounds down): five digits are known.
     EXPECT_EQ(exitRun(toolRun(kIntegrator), "x\n1e20\n1\n0\n-1e20\ninf\nnan\n0\n1\n"),
               integratorStart() + limits + kOutOfRange + limits + kOutOfRange + kLower +
                   kNotANumber + kLower + kNotANumber + kLower + kUpper +
-                  "Integral of the given function is :0.500001\n\n" + kThanks);
+                  "Integral of the given function is :0.5\n\n" + kThanks);
 }
 
 TEST_F(Flow, IntegratorDomainErrorShowsTheRedBoxForFiveSeconds) {
@@ -203,10 +204,13 @@ TEST_F(Flow, IntegratorDomainErrorShowsTheRedBoxForFiveSeconds) {
 }
 
 TEST_F(Flow, IntegratorReportsASumThatOverflows) {
-    // Every sample of cosh over [-710, 710] is finite; their sum is not.
+    // Every sample of cosh over [-710, 710] is finite; their sum is not: a line says so, and
+    // no box blames the domain.
     Outcome o = app.run(toolRun(kIntegrator), "cosh(x)\n-710\n710\n");
-    EXPECT_EQ(o.transcript, integratorStart() + kLower + kUpper + kDomain);
-    EXPECT_EQ(boxColours(o), std::vector<uint32_t>{kRed});
+    EXPECT_EQ(o.transcript,
+              integratorStart() + kLower + kUpper +
+                  "A VALUE OR THE RESULT LIES BEYOND 1.79769e+308, TOO LARGE TO BE SHOWN !!!\n\n");
+    EXPECT_TRUE(boxColours(o).empty());
 }
 
 TEST_F(Flow, APressDuringTheErrorBoxIsNotTakenByTheNextScreen) {
@@ -381,7 +385,7 @@ const std::string kSlopePrompt = "Enter the value of x at which derivative is to
 const TranscriptRow kOneNumberRows[] = {
     {"Integrator", kIntegrator, "x\n0 1\n0\n1\n",
      integratorStart() + kLower + kNotANumber + kLower + kUpper +
-         "Integral of the given function is :0.500001\n\n" + kThanks},
+         "Integral of the given function is :0.5\n\n" + kThanks},
     {"Differentiator", kDifferentiator, "x^2\n3abc\n3\n",
      differentiatorStart() + kNotANumber + kSlopePrompt +
          "Derivative of the given function is: 6\n\n" + kThanks},

@@ -12,6 +12,7 @@
 #include "evaluator.h"
 #include "function_text.h"
 #include "integral.h"
+#include "known_digits.h"
 #include "plot_samples.h"
 
 namespace {
@@ -67,23 +68,26 @@ TEST(Integral, SumsAgreeWithClosedForms) {
                 static_cast<double>(n * (n + 1) * (2 * n + 1) / 6 / (n * n * n)), 1e-12);
 }
 
-// Where the terms cancel down to their rounding, the sum's digits are noise: refused as a sum
-// that is not a number is, never printed. Cancellation that leaves the printed digits right is
+// Where the terms cancel down to their rounding, the sum lies within its error bound of 0 and
+// 0 is printed, never the noise. Cancellation that leaves the printed digits right is
 // answered.
-TEST(Integral, SumsLostInTheirOwnRoundingAreRefused) {
+TEST(Integral, SumsLostInTheirOwnRoundingPrintZero) {
     const struct {
         const char* text;
         double a, b;
     } refused[] = {
-        {"atan(x)", -3, 3},        // about -1.7e-16 printed before; the integral is 0
+        {"atan(x)", -3, 3},        // about -1.7e-16 printed once; the integral is 0
         {"sin(x)", -3, 3},         //
         {"x^3", -2, 2},            //
-        {"sinh(x)", -100, 100},    // about 1.2e+29 printed before
+        {"sinh(x)", -100, 100},    // about 1.2e+29 printed once
         {"sinh(x)+1", -100, 100},  // 200, far below the terms' rounding
+        {"sin(x)^2+cos(x)^2-1", 0, 10},  // -9.9e-20 printed once
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(interval(c.text, c.a, c.b));
-        EXPECT_EQ(integralOf(c.text, c.a, c.b).failure, Failure::domain);
+        const Result r = integralOf(c.text, c.a, c.b);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(knownDigits(r.value, r.error), "0");
     }
     const struct {
         const char* text;
@@ -214,10 +218,10 @@ TEST(Sums, FailuresAreValues) {
         {"log(x)", -1, 1, Failure::domain, Failure::domain},
         {"1/x", 0, 1, Failure::domain, Failure::domain},
         // Finite samples whose sum overflows: cosh(710) is 1.1e308.
-        {"cosh(x)", -710, 710, Failure::domain, Failure::domain},
-        // Samples near 8e307 of both signs, each times a step of 4295: the sum is -inf + inf.
-        // The length, 1.7e308, still fits.
-        {"x^9*x^9*x^9*x^6", -2147483648.0, 2147483647.0, Failure::domain, Failure::none},
+        {"cosh(x)", -710, 710, Failure::tooLarge, Failure::tooLarge},
+        // Samples near 9e307 of both signs, each times a step of 4295: the terms overflow, but
+        // they cancel down to a sum of -8.9888e+307. The length, 1.7e308, still fits.
+        {"x^9*x^9*x^9*x^6", -2147483648.0, 2147483647.0, Failure::none, Failure::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(interval(c.text, c.a, c.b));

@@ -22,7 +22,8 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 ::testing::AssertionResult sameResult(const Result& actual, const Result& expected) {
     if (actual.failure == expected.failure &&
-        (!actual.ok() || sameBits(actual.value, expected.value))) {
+        (!actual.ok() ||
+         (sameBits(actual.value, expected.value) && sameBits(actual.error, expected.error)))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
@@ -31,21 +32,22 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
            << expected.value;
 }
 
-// The integral and the length the straightforward way: every point through valf, one after
-// the other, added in order.
-void byValf(double a, double b, Result& area, Result& length) {
+// The integral and the length the straightforward way: every point evaluated on its own,
+// one after the other, added in order.
+void oneByOne(double a, double b, Result& area, Result& length) {
+    const FunctionProgram f;
     IntegralSum sum(a, b);
     ChordSum chords(a, b);
     for (long long k = 0; k < EvenPoints::kCount; ++k) {
-        double x = sum.point(k);
-        const double v = valf(x);
-        const Failure failure = classify(v, valfFailed(), Failure::domain);
+        double error = 0;
+        const double v = f.value(sum.point(k), error);
+        const Failure failure = classify(v, f.failed(), Failure::domain);
         if (failure != Failure::none) {
             area = length = {0, failure};
             return;
         }
-        sum.add(v);
-        chords.add(v);
+        sum.add(v, error);
+        chords.add(v, error);
     }
     area = sum.result();
     length = chords.result();
@@ -67,7 +69,7 @@ TEST(ParallelSampling, SumsAreTheSameBitsOnAnyNumberOfThreads) {
                      std::to_string(c.b) + "], " + std::to_string(c.threads) + " threads");
         support::setFunctionText(c.text);
         Result area, length;
-        byValf(c.a, c.b, area, length);
+        oneByOne(c.a, c.b, area, length);
         WorkerPool pool(c.threads);
         EXPECT_TRUE(sameResult(integral(TypedFunction(), c.a, c.b, pool), area));
         EXPECT_TRUE(sameResult(curveLength(TypedFunction(), c.a, c.b, pool), length));
