@@ -460,6 +460,8 @@ def integral_truth(text, a_text, b_text, full_scan=False, breaks=()):
             return Truth(messages=(DOMAIN, OVERFLOW))
         return Truth(messages=(DOMAIN,))
     f = mp_function(tree)
+    if all(agreed(lambda: f(mpf(a) + (mpf(b) - mpf(a)) * j / 64)) == 0 for j in range(65)):
+        return Truth(mpf(0))  # 0 in reals at every point: an identity such as sin^2 + cos^2 - 1
     with mp.workdps(40):
         A, M = mpf(a), mpf(m)
         E = A + N * M  # the last sample before rounding
