@@ -270,8 +270,9 @@ def finite_at(tree, x):
 class Truth:
     """A number known within +-err, or a set of right messages (a number is then wrong)."""
 
-    def __init__(self, value=None, err=0, zero_below=0, messages=(), also=()):
+    def __init__(self, value=None, err=0, zero_below=0, messages=(), also=(), refine=None):
         self.value = value        # mpf, or None where no number is right
+        self.refine = refine      # a slower Truth with a narrower interval, or None
         self.err = err            # the truth lies in [value - err, value + err]
         self.zero_below = zero_below  # "0" is right when |truth| <= this
         self.messages = messages  # the failure messages that are true here
@@ -325,6 +326,8 @@ def judge(answer, truth):
         return "WRONG", "a number where none is right"
     lo, hi = truth.value - truth.err, truth.value + truth.err
     verdicts = {number_verdict(answer, t, truth.zero_below) for t in (lo, truth.value, hi)}
+    if len(verdicts) > 1 and truth.refine:
+        return judge(answer, truth.refine())
     if len(verdicts) > 1:
         return "UNDECIDED", ""
     return verdicts.pop(), ""
@@ -484,7 +487,42 @@ def integral_truth(text, a_text, b_text, full_scan=False, breaks=()):
         err = abs(M) * (N + 1) * fprime * delta * 2
     if abs(truth) > DBL_MAX:
         return Truth(messages=(OVERFLOW,))
-    return Truth(truth, err=err, zero_below=mpf("1e-13") * magnitude)
+    zero_below = mpf("1e-13") * magnitude
+
+    def refine():
+        correction, bound = rounding_correction(tree, a, b, m)
+        return Truth(truth + M * correction, err=abs(M) * bound, zero_below=zero_below)
+    return Truth(truth, err=err, zero_below=zero_below, refine=refine)
+
+
+def rounding_correction(tree, a, b, m):
+    """What the rounding of the samples 1 .. N - 1 adds to the sum at the unrounded points:
+    the sum of f'(x_k) (x_k - (a + k m)), each offset exact (integers over a power of 2), the
+    slope from a central difference (relative accuracy far beyond what a correction of this
+    size needs). Pure Python over 10^6 samples: a few seconds, only where the quick bound
+    cannot decide. Gives the correction and a bound on what it leaves out."""
+    shift = 1100  # every double of the range used is an integer times 2^-1100
+    unit = 1 << shift
+
+    def scaled(v):
+        n, d = v.as_integer_ratio()
+        return n * (unit // d)
+
+    A, Mi = scaled(a), scaled(m)
+    terms = []
+    biggest = 0.0
+    for k in range(1, N):
+        x = min(a + float(k) * m, b)
+        offset = (scaled(x) - A - k * Mi) / unit
+        if offset:
+            h = 1e-6 * max(1.0, abs(x))
+            slope = (float_eval(tree, x + h) - float_eval(tree, x - h)) / (2 * h)
+            terms.append(slope * offset)
+            biggest = max(biggest, abs(offset))
+    correction = math.fsum(terms)
+    # The central difference is right to ~1e-8 of the slope; second-order terms are below.
+    bound = 1e-7 * math.fsum(abs(t) for t in terms) + N * biggest ** 2 * 1e3
+    return mpf(correction), mpf(bound)
 
 
 def arc_truth(text, a_text, b_text, full_scan=False, breaks=()):
@@ -603,7 +641,9 @@ def families(quick):
     # Points whose first steps of one unit stay in the domain.
     for text, x in [("asin(x)", "0"), ("acos(x)", "0"), ("asin(x)", "1e-17"),
                     ("acos(x)", "-1e-17"), ("log(x)", "1.5"), ("sqrt(x)", "1.5"),
-                    ("log(x)", "3"), ("sqrt(x)", "1e6"), ("1/x", "1.5"), ("1/x", "-2")]:
+                    ("log(x)", "3"), ("sqrt(x)", "1e6"), ("1/x", "1.5"), ("1/x", "-2"),
+                    ("sqrt(x)", "5e14"), ("exp(x)", "700"), ("exp(x)", "-700"),
+                    ("x^9", "1e34"), ("tan(x)", "1.5707963267948966")]:
         cases.append(case("derivative", "derivative", text, x))
     for text, x in [("abs(x)", "0"), ("abs(x-1)", "1"), ("abs(sin(x))", "0"),
                     ("sqrt(x*x)", "0"), ("abs(x)+x", "0"), ("x*abs(x)", "0"),
@@ -656,24 +696,26 @@ TOOL_BUTTON = {"integral": "INTEGRATOR", "derivative": "DIFFERENTIATOR", "arc": 
                "value": "CALCULATOR"}
 BANNERS = ("YOU CHOSE THE INTEGRATOR !", "YOU CHOSE THE DIFERENTIATOR ! ",
            "YOU CHOSE CURVE LENGTH FINDER !", "YOU CHOSE THE CALCULATOR ! ")
+VALUE_AT = "Value of function at point : "
 RESULTS = ("Integral of the given function is :", "Derivative of the given function is: ",
            "The length of the given curve is: ")
 
 
 def answer_of(run_lines):
-    """The number or the first failure message of one tool's run (None when neither)."""
+    """The number or the first failure message of one tool's run (None when neither), and the
+    point as the calculator printed it back (None elsewhere)."""
     message = None
     for line in run_lines:
         for r in RESULTS:
             if line.startswith(r):
-                return line[len(r):].strip()
-        if line.startswith("Value of function at point : "):
-            value = line.split("  is:  ", 1)[1].strip() if "  is:  " in line else None
-            return message if message is not None else value
+                return line[len(r):].strip(), None
+        if line.startswith(VALUE_AT):
+            point, _, value = line[len(VALUE_AT):].partition("  is:  ")
+            return (message if message is not None else value.strip() or None), point.strip()
         stripped = line.strip()
         if stripped in MESSAGES and message is None:
             message = stripped
-    return message
+    return message, None
 
 
 def run_session(program, presses, cases, timeout):
@@ -693,7 +735,7 @@ def run_session(program, presses, cases, timeout):
         elif runs:
             runs[-1].append(line)
     answers = [answer_of(r) for r in runs]
-    return answers + [None] * (len(cases) - len(answers)), proc.returncode
+    return answers + [(None, None)] * (len(cases) - len(answers)), proc.returncode
 
 
 def main():
@@ -731,12 +773,18 @@ def main():
     kinds = ("RIGHT", "WRONG", "REFUSED-TRUE", "REFUSED-FALSE", "UNDECIDED")
     counts = {}
     wrong, undecided = [], []
-    for c, answer in zip(cases, answers):
+    for c, (answer, point) in zip(cases, answers):
+        shown = "%s %s(%s)" % (c["tool"], c["text"], ", ".join(c["inputs"]))
+        if point is not None:
+            # The calculator prints the point back: a number like any other.
+            verdict = number_verdict(point, mpf(float(c["inputs"][0])), 0)
+            counts.setdefault("value-point", dict.fromkeys(kinds, 0))[verdict] += 1
+            if verdict == "WRONG":
+                wrong.append("  %s: printed the point as %s" % (shown, point))
         truth = truth_of(c)
         verdict, detail = judge(answer, truth)
         fam = counts.setdefault(c["family"], dict.fromkeys(kinds, 0))
         fam[verdict] += 1
-        shown = "%s %s(%s)" % (c["tool"], c["text"], ", ".join(c["inputs"]))
         if truth.value is not None:
             expected = mpmath.nstr(truth.value, 12) + (
                 " +- " + mpmath.nstr(truth.err, 2) if truth.err else "")
