@@ -47,6 +47,10 @@ known within an interval):
   UNDECIDED  the truth's interval straddles a rounding boundary of p: listed, not counted as
          wrong.
 
+The format cannot tell a number printed with fewer digits on purpose from a six-digit one
+whose last digits happen to be zeros ("0.009901" for 0.00990099): such answers are counted
+apart ("fewer") and listed; --strict counts them as wrong.
+
 Exit status 1 when any printed number or message is WRONG, 0 otherwise, 77 when mpmath is
 missing.
 """
@@ -308,8 +312,37 @@ def number_verdict(printed, t, zero_below):
         return "RIGHT"
     d = shown_digits(printed)
     if d < 6 and rounded(t, d) == p:
-        return "RIGHT"
+        return "RIGHT-SHORT"  # right to the fewer digits shown, not to six
     return "WRONG"
+
+
+# The rule itself, checked before any case: (printed, truth, zero_below, verdict).
+RULE_CHECKS = [
+    ("0.333334", "0.3333338333335", 0, "RIGHT"),
+    ("0.333333", "0.3333338333335", 0, "WRONG"),
+    ("0.5", "0.49999996", 0, "RIGHT"),
+    ("0.5", "0.5000006", 0, "RIGHT-SHORT"),
+    ("0.5", "0.56", 0, "WRONG"),
+    ("1e+06", "1000000.4", 0, "RIGHT"),
+    ("-2.5", "-2.5", 0, "RIGHT"),
+    ("1.2e-12", "1.23e-12", 0, "RIGHT-SHORT"),
+    ("1.2e-12", "1.26e-12", 0, "WRONG"),
+    ("1.65436e-24", "1.66666666e-25", 0, "WRONG"),
+    ("0", "1e-20", "1e-13", "RIGHT"),
+    ("0", "1e-12", "1e-13", "WRONG"),
+    ("0", "0", 0, "RIGHT"),
+    ("1e-16", "0", 0, "WRONG"),
+    ("inf", "1e308", 0, "WRONG"),
+    ("nan", "1", 0, "WRONG"),
+]
+
+
+def check_rule():
+    bad = [row for row in RULE_CHECKS
+           if number_verdict(row[0], mpf(row[1]), mpf(row[2])) != row[3]]
+    for row in bad:
+        print("the judging rule fails on", row)
+    return not bad
 
 
 def judge(answer, truth):
@@ -326,6 +359,8 @@ def judge(answer, truth):
         return "WRONG", "a number where none is right"
     lo, hi = truth.value - truth.err, truth.value + truth.err
     verdicts = {number_verdict(answer, t, truth.zero_below) for t in (lo, truth.value, hi)}
+    if verdicts == {"RIGHT", "RIGHT-SHORT"}:
+        verdicts = {"RIGHT-SHORT"}
     if len(verdicts) > 1 and truth.refine:
         return judge(answer, truth.refine())
     if len(verdicts) > 1:
@@ -697,6 +732,9 @@ TOOL_BUTTON = {"integral": "INTEGRATOR", "derivative": "DIFFERENTIATOR", "arc": 
 BANNERS = ("YOU CHOSE THE INTEGRATOR !", "YOU CHOSE THE DIFERENTIATOR ! ",
            "YOU CHOSE CURVE LENGTH FINDER !", "YOU CHOSE THE CALCULATOR ! ")
 VALUE_AT = "Value of function at point : "
+# A line the program refused and asks for again: the lines that follow no longer answer the
+# questions they were meant for.
+ASKED_AGAIN = ("Try Again", "NOT A VALID", "THE FUNCTION IS TOO LONG", "THE FUNCTION HOLDS")
 RESULTS = ("Integral of the given function is :", "Derivative of the given function is: ",
            "The length of the given curve is: ")
 
@@ -706,6 +744,8 @@ def answer_of(run_lines):
     point as the calculator printed it back (None elsewhere)."""
     message = None
     for line in run_lines:
+        if line.startswith(ASKED_AGAIN):
+            return None, None  # the dialogue went another way than the case's lines expect
         for r in RESULTS:
             if line.startswith(r):
                 return line[len(r):].strip(), None
@@ -745,8 +785,12 @@ def main():
     ap.add_argument("--family", action="append", help="only this family (repeatable)")
     ap.add_argument("--quick", action="store_true", help="a smaller table of each family")
     ap.add_argument("--list", action="store_true", help="list the families and stop")
+    ap.add_argument("--strict", action="store_true",
+                    help="count a number right to fewer than six digits as wrong")
     args = ap.parse_args()
     presses = press_table.load(args.presses)
+    if not check_rule():
+        return 2
     cases = families(args.quick)
     if args.list:
         for name in sorted({c["family"] for c in cases}):
@@ -770,14 +814,16 @@ def main():
         answers += got
     program_time = time.time() - started
 
-    kinds = ("RIGHT", "WRONG", "REFUSED-TRUE", "REFUSED-FALSE", "UNDECIDED")
+    kinds = ("RIGHT", "RIGHT-SHORT", "WRONG", "REFUSED-TRUE", "REFUSED-FALSE", "UNDECIDED")
     counts = {}
-    wrong, undecided = [], []
+    wrong, undecided, short = [], [], []
     for c, (answer, point) in zip(cases, answers):
         shown = "%s %s(%s)" % (c["tool"], c["text"], ", ".join(c["inputs"]))
         if point is not None:
             # The calculator prints the point back: a number like any other.
+            # The point is known to every digit: six are owed.
             verdict = number_verdict(point, mpf(float(c["inputs"][0])), 0)
+            verdict = "RIGHT" if verdict == "RIGHT" else "WRONG"
             counts.setdefault("value-point", dict.fromkeys(kinds, 0))[verdict] += 1
             if verdict == "WRONG":
                 wrong.append("  %s: printed the point as %s" % (shown, point))
@@ -795,15 +841,20 @@ def main():
                 shown, answer, expected, "" if detail in ("", answer) else " (%s)" % detail))
         elif verdict == "UNDECIDED":
             undecided.append("  %s: printed %s, truth %s" % (shown, answer, expected))
+        elif verdict == "RIGHT-SHORT":
+            short.append("  %s: printed %s, truth %s" % (shown, answer, expected))
 
-    print("%-20s %7s %7s %13s %14s %10s" % ("family", *[k.lower() for k in kinds]))
+    row_format = "%-18s %6s %6s %6s %13s %14s %10s"
+    print(row_format % ("family", "right", "fewer", "wrong", "refused-true", "refused-false",
+                        "undecided"))
     total = dict.fromkeys(kinds, 0)
     for name in sorted(counts):
         row = counts[name]
         for k in kinds:
             total[k] += row[k]
-        print("%-20s %7d %7d %13d %14d %10d" % (name, *[row[k] for k in kinds]))
-    print("%-20s %7d %7d %13d %14d %10d" % ("total", *[total[k] for k in kinds]))
+        print(row_format % (name, *[row[k] for k in kinds]))
+    print(row_format % ("total", *[total[k] for k in kinds]))
+    print("(fewer: right to the fewer than six digits printed)")
     print("%d cases, program %.1f s, all %.1f s" % (len(cases), program_time,
                                                     time.time() - started))
     if wrong:
@@ -812,7 +863,11 @@ def main():
     if undecided:
         print("\nUNDECIDED (the truth's interval straddles the printed rounding):")
         print("\n".join(undecided))
-    return 1 if total["WRONG"] or total["REFUSED-FALSE"] else 0
+    if short:
+        print("\nRIGHT TO FEWER THAN SIX DIGITS:")
+        print("\n".join(short))
+    failed = total["WRONG"] + total["REFUSED-FALSE"] + (total["RIGHT-SHORT"] if args.strict else 0)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
