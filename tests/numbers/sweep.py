@@ -724,6 +724,16 @@ def truth_of(c):
     return arc_truth(c["text"], *c["inputs"], **opts)
 
 
+def right_answer(truth):
+    """What a right program prints: a true message, 0 within what can be known of zero, else
+    the six digits in C's default format."""
+    if truth.value is None:
+        return truth.messages[0]
+    if abs(truth.value) <= truth.zero_below:
+        return "0"
+    return "%.6g" % float(truth.value)
+
+
 # ---------------------------------------------------------------------------------------------
 # Sessions of plotgraph-headless.
 
@@ -816,7 +826,7 @@ def main():
 
     kinds = ("RIGHT", "RIGHT-SHORT", "WRONG", "REFUSED-TRUE", "REFUSED-FALSE", "UNDECIDED")
     counts = {}
-    wrong, undecided, short = [], [], []
+    wrong, undecided, short, faults = [], [], [], []
     for c, (answer, point) in zip(cases, answers):
         shown = "%s %s(%s)" % (c["tool"], c["text"], ", ".join(c["inputs"]))
         if point is not None:
@@ -828,6 +838,9 @@ def main():
             if verdict == "WRONG":
                 wrong.append("  %s: printed the point as %s" % (shown, point))
         truth = truth_of(c)
+        # The answer a right program would print must pass, or the sweep itself is at fault.
+        if judge(right_answer(truth), truth)[0] not in ("RIGHT", "REFUSED-TRUE"):
+            faults.append("  %s: a right answer %s fails" % (shown, right_answer(truth)))
         verdict, detail = judge(answer, truth)
         fam = counts.setdefault(c["family"], dict.fromkeys(kinds, 0))
         fam[verdict] += 1
@@ -866,6 +879,10 @@ def main():
     if short:
         print("\nRIGHT TO FEWER THAN SIX DIGITS:")
         print("\n".join(short))
+    if faults:
+        print("\nTHE SWEEP IS AT FAULT: answers a right program would print are judged wrong:")
+        print("\n".join(faults))
+        return 2
     failed = total["WRONG"] + total["REFUSED-FALSE"] + (total["RIGHT-SHORT"] if args.strict else 0)
     return 1 if failed else 0
 
