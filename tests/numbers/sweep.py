@@ -10,8 +10,9 @@ output:
     group from the right with no precedence, one-digit constants, x^e and sin(x)^e powers with
     a digit e, sec/cot/cosec), evaluated with mpmath at high precision at the exact double the
     program works on (mpf(float(text))). x^e is x multiplied e times, which is exact in reals.
-  * Values (the calculator): the text at the point, at 80 digits and again at 120; a value that
-    vanishes at both precisions is exactly 0.
+  * Values (the calculator): the text at the point, at 80 digits and again at 120; a value the
+    two do not agree on is what is left of an identity (sin(x)^2+cos(x)^2-1): exactly 0. The
+    calculator's printed point is judged too: it is known to every digit.
   * Derivatives: mpmath.diff of the text at the point. The one-sided derivatives must agree,
     else there is none (a kink) and the point message is the right answer.
   * Integrals: the sum the method defines, step m = (b - a) / 1e6 as a double, samples
@@ -19,7 +20,9 @@ output:
     Its truth is the Euler-Maclaurin form of the sum at the unrounded points a + k m (the
     integral by mpmath.quad, end corrections by mpmath.diff), the last sample moved to where
     the program puts it, and the rounding of the other samples bounded (|f'| times their
-    rounding). Where the sum cancels, that bound is part of the truth's interval.
+    rounding). Where that bound leaves the verdict open (a sum that cancels), the rounding of
+    every sample is summed exactly (integers over a power of two) times the slope there. An
+    integrand that is 0 in reals at every point has the truth 0.
   * Arc lengths: the sum of the 1,000,000 chords between the samples as the program rounds
     them. Where a step is far above the samples' rounding it is the integral of
     sqrt(1 + f'^2) (mpmath.quad), within an h^2 bound of the chord sum; where the samples
@@ -40,12 +43,16 @@ known within an interval):
          message that is not true (refused-false).
   REFUSED-TRUE  a failure message that is true: the domain message where a sample is not a
          number or is infinite as a double; the point message where the value is not finite
-         at the point, no derivative exists there, or (the derivative's specified first
-         steps) the function is not finite at x - 1 or x + 1; the overflow message where the
+         at the point, no derivative exists there (the one-sided derivatives differ), or the
+         function is not finite at x - 1 or x + 1, where the differentiator's first steps of
+         one unit reach (log(x) at 0.5); the overflow message where the
          sum overflows a double while every sample is finite (where a sample itself overflows,
          either message is true); "INVALID SYNTAX !!!" for a text the language does not read.
   UNDECIDED  the truth's interval straddles a rounding boundary of p: listed, not counted as
          wrong.
+
+Every case's right answer (the true message, 0, or the truth's six digits) is judged as well:
+should it not pass, the sweep itself is at fault and says so (status 2).
 
 The format cannot tell a number printed with fewer digits on purpose from a six-digit one
 whose last digits happen to be zeros ("0.009901" for 0.00990099): such answers are counted
@@ -122,7 +129,7 @@ def parse(text):
         raise Unreadable(text)
 
     def exponent(e):
-        if not e.isdigit() or len(e) != 1 or e > "9":
+        if not "0" <= e <= "9":
             raise Unreadable(text)  # only a digit is an exponent
         return int(e)
 
@@ -605,7 +612,7 @@ def arc_truth(text, a_text, b_text, full_scan=False, breaks=()):
 
 
 # ---------------------------------------------------------------------------------------------
-# Cases: (family, tool, text, inputs, truth maker, options).
+# Cases: the family, the tool, the text, the lines typed after it, options of the truth.
 
 def case(family, tool, text, *inputs, **opts):
     return {"family": family, "tool": tool, "text": text, "inputs": list(inputs), "opts": opts}
@@ -621,7 +628,8 @@ def families(quick):
     for text in (odd if not quick else odd[:4]):
         for r in spans:
             cases.append(case("integral-zero", "integral", text, "-" + r, r))
-    for text, a, b in [("x^9", "-1000", "1000"), ("x-1", "0", "2"), ("x-2", "1", "3"), ("sin(x)", "0", "6.283185307179586"),
+    for text, a, b in [("x^9", "-1000", "1000"), ("x-1", "0", "2"), ("x-2", "1", "3"),
+                       ("sin(x)", "0", "6.283185307179586"),
                        ("cos(x)", "0", "3.141592653589793"), ("1-x", "-1", "3")]:
         cases.append(case("integral-zero", "integral", text, a, b))
     for text, a, b in [("sin(x)^2+cos(x)^2-1", "0", "10"), ("sin(x)^2+cos(x)^2-1", "-3", "3"),
@@ -635,13 +643,12 @@ def families(quick):
                        ("sqrt(x)", "1", "4"), ("x*sin(x)", "0", "10"), ("cosh(x)", "-5", "5"),
                        ("2*x+1", "0", "3"), ("x-1+x", "0", "4"), ("8/x/2", "1", "4"),
                        ("cosh(x)^2-sinh(x)^2-1", "0", "20"),
-                       ("exp(x)", "0", "709"), ("exp(x)", "-745", "-700"),
-                       ("1.5", "0", "1")]:
+                       ("exp(x)", "0", "709"), ("exp(x)", "-745", "-700")]:
         cases.append(case("integral", "integral", text, a, b))
     cases.append(case("integral-overflow", "integral", "exp(sqrt(x))", "500000", "503000"))
     cases.append(case("integral-overflow", "integral", "exp(x)", "0", "710"))
     for text, a, b in [("log(x)", "0", "1"), ("sqrt(x)", "-1", "1"), ("1/x", "-1", "1"),
-                       ("x^x", "0", "1"), ("x^a", "1", "2")]:
+                       ("x^x", "0", "1"), ("x^a", "1", "2"), ("1.5", "0", "1")]:
         cases.append(case("integral-refused", "integral", text, a, b, full_scan=True))
 
     # The calculator on texts that cancel inside themselves.
@@ -682,7 +689,8 @@ def families(quick):
         cases.append(case("derivative", "derivative", text, x))
     for text, x in [("abs(x)", "0"), ("abs(x-1)", "1"), ("abs(sin(x))", "0"),
                     ("sqrt(x*x)", "0"), ("abs(x)+x", "0"), ("x*abs(x)", "0"),
-                    ("abs(x)", "1e-6"), ("abs(x)", "-1e-6"), ("abs(x*x-4)", "2"),
+                    ("abs(x)", "1e-6"), ("abs(x)", "-1e-6"),
+                    ("abs(sin(x))", "3.141592653589793"),  # sin of the double: 1.2e-16, no kink
                     ("log(x)", "0.5"), ("sqrt(x)", "0")]:
         cases.append(case("derivative-kink", "derivative", text, x))
     # Random points: everyday functions, a fixed seed.
