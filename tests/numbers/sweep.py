@@ -608,6 +608,8 @@ def arc_truth(text, a_text, b_text, full_scan=False, breaks=()):
         length += correction
         err = abs(correction) / 100 + mpf(2) ** -50 * (abs(A) + abs(B)) * G(B) * 4 + \
             length * mpf(10) ** -15
+        if length > DBL_MAX:
+            return Truth(messages=(OVERFLOW,))
         return Truth(length, err=err)
 
 
@@ -718,6 +720,9 @@ def families(quick):
                             ("exp(x)", "0", "700", ())]:
         cases.append(case("arc", "arc", text, a, b, breaks=brk))
     cases.append(case("arc", "arc", "log(x)", "0", "1", full_scan=True))
+    # Every sample finite (at most 1.65e308), the length twice that.
+    cases.append(case("arc", "arc", "2*sinh(x)", "-709.7", "709.7"))
+    cases.append(case("arc", "arc", "2*sinh(x)", "-709", "709"))
     return cases
 
 
