@@ -45,9 +45,10 @@ known within an interval):
          number or is infinite as a double; the point message where the value is not finite
          at the point, no derivative exists there (the one-sided derivatives differ), or the
          function is not finite at x - 1 or x + 1, where the differentiator's first steps of
-         one unit reach (log(x) at 0.5); the overflow message where the
-         sum overflows a double while every sample is finite (where a sample itself overflows,
-         either message is true); "INVALID SYNTAX !!!" for a text the language does not read.
+         one unit reach (log(x) at 0.5: there the derivative's right digits are right too);
+         the overflow message where the sum overflows a double while every sample is finite
+         (where a sample itself overflows, either message is true); "INVALID SYNTAX !!!" for a
+         text the language does not read.
   UNDECIDED  the truth's interval straddles a rounding boundary of p: listed, not counted as
          wrong.
 
@@ -420,9 +421,11 @@ def derivative_truth(text, x_text):
     except Unreadable:
         return Truth(messages=(INVALID,))
     x = float(x_text)
-    # Not finite at the point, or at the first steps of one unit that the method takes.
-    if not all(finite_at(tree, p) for p in (x, x + 1.0, x - 1.0)):
+    if not finite_at(tree, x):
         return Truth(messages=(POINT,))
+    # Not finite where the first steps of one unit reach: the refusal is true, and so is the
+    # derivative's value, where there is one.
+    edge = (POINT,) if not (finite_at(tree, x + 1.0) and finite_at(tree, x - 1.0)) else ()
     f = mp_function(tree)
     with mp.workdps(60):
         try:
@@ -436,7 +439,7 @@ def derivative_truth(text, x_text):
             return Truth(messages=(POINT,))  # a kink: the one-sided limits differ
         if abs(d) > DBL_MAX:
             return Truth(messages=(POINT, OVERFLOW))
-    return Truth(agreed(lambda: mp.diff(f, mpf(x))), zero_below=mpf("1e-300"))
+    return Truth(agreed(lambda: mp.diff(f, mpf(x))), zero_below=mpf("1e-300"), messages=edge)
 
 
 # --- the method's samples -----------------------------------------------------------------------
