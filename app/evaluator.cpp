@@ -19,9 +19,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
+#include "error_bounds.h"
 #include "evaluator_reference.h"
 #include "scan_state.h"
 
@@ -469,6 +472,149 @@ double run(const Instruction* code, double x) {
             case Step::multiplyPop: acc = operate<2>(acc, stack[--depth]); break;
             case Step::dividePop: acc = operate<3>(acc, stack[--depth]); break;
             case Step::apply: acc = in->leaf.f(acc); break;
+            case Step::end: return acc;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error bounds. Beside every value the bounded forms carry e, a bound on |value - exact|, where
+// exact is what the text means at the (exact) double point: x and the digits are exact (e 0);
+// every operation adds its rounding to the errors of its operands as they propagate; every
+// elementary function adds the library's own error (its accuracy in units in the last place
+// times its value) and the change of the function over its argument's error interval (a bound
+// on the derivative there times the argument's error). The value itself is computed by the
+// same operations as run's, bit for bit.
+//
+// (error_bounds.h has the formulas and their derivation.)
+//
+// The bound is itself computed in double; its own rounding (a few units in its last place per
+// step, some hundreds at most over a text) is covered by widening it by kBoundRounding at the
+// end.
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// A correctly rounded result r of +, -, *, / or sqrt lies within kHalfUlp |r| of the exact one
+// in the normal range. A subnormal sum or difference is exact; a product or a quotient that
+// underflows is off by less than kTiny.
+constexpr double kHalfUlp = 0x1p-53;
+constexpr double kTiny = 0x1p-1074;
+constexpr double kBoundRounding = 1 + 0x1p-20;
+
+// The accuracy of the library's functions in units in the last place, in kFunctions' order.
+// glibc's own table (libm-test-ulps, x86-64) gives at most 2 for these; musl (the browser
+// build) and msvcrt.dll (the Windows build's sin, cos, tan, sinh, cosh, tanh, asin, acos and
+// atan, cmake/windows-maths.cmake) document less but stay within a few as well; 4 leaves room
+// for all three. sec, cot and cosec add the rounding of their division (and 4 ulps of the
+// divisor make 4 of the quotient, to first order), sqrt is correctly rounded, abs exact.
+constexpr double kLibraryUlps[] = {4, 4, 4, 4, 4, 5, 5, 5, 0.5, 4, 4, 4, 0, 4, 4, 4};
+static_assert(std::size(kLibraryUlps) == std::size(kFunctions) &&
+                  bounds::kFunctionCount == std::size(kFunctions) &&
+                  kFunctions[bounds::kSqrt].name[1] == 'q' && kFunctions[bounds::kAtan].name[1] == 't',
+              "one accuracy per function, in the same order");
+
+// The library's own error for the value v of function F: ulps units in the last place of v,
+// a unit being at most 2^-52 |v|, or 2^-1074 for a subnormal v.
+template <int F>
+inline double libraryError(double v) {
+    constexpr double ulps = kLibraryUlps[F];
+    return ulps * 0x1p-52 * std::fabs(v) + (ulps >= 1 ? ulps * kTiny : 0);
+}
+
+template <int F>
+inline double propagated(double a, double ea, double v) {
+    return bounds::propagated<F>(a, ea, v);
+}
+
+template <int Op>
+inline double operationError(double t, double et, double a, double ea, double r) {
+    return bounds::operationError<Op>(t, et, a, ea, r, kHalfUlp, kTiny);
+}
+
+// The bound as handed out: none for a value that is not finite (or an error that became NaN,
+// as 0 times an unbounded error), and widened for its own rounding.
+inline double finalError(double value, double error) {
+    return value - value == 0 && error == error ? error * kBoundRounding : kInfinity;
+}
+
+struct Bounded {
+    double v;
+    double e;
+};
+
+// base^exponent as mult forms it (1 * base is base itself, base being no signalling NaN), base
+// having error eb.
+inline Bounded boundedPower(double base, double eb, int exponent) {
+    if (exponent <= 0) return {1, 0};
+    Bounded z = {base, eb};
+    for (int j = 1; j < exponent; ++j) {
+        const double r = z.v * base;
+        z = {r, operationError<2>(z.v, z.e, base, eb, r)};
+    }
+    return z;
+}
+
+using LibraryError = double (*)(double);
+using Propagated = double (*)(double, double, double);
+
+template <std::size_t... F>
+constexpr auto libraryErrors(std::index_sequence<F...>) {
+    return std::array<LibraryError, sizeof...(F)>{libraryError<static_cast<int>(F)>...};
+}
+template <std::size_t... F>
+constexpr auto propagations(std::index_sequence<F...>) {
+    return std::array<Propagated, sizeof...(F)>{propagated<static_cast<int>(F)>...};
+}
+constexpr auto kLibraryErrors = libraryErrors(std::make_index_sequence<std::size(kFunctions)>());
+constexpr auto kPropagated = propagations(std::make_index_sequence<std::size(kFunctions)>());
+
+inline Bounded boundedLeaf(const Leaf& leaf, double x) {
+    switch (leaf.kind) {
+        case LeafKind::functionOfX: {
+            const double v = leaf.f(x);
+            return {v, kLibraryErrors[static_cast<std::size_t>(leaf.function)](v)};
+        }
+        case LeafKind::x: return {x, 0};
+        case LeafKind::constant: return {leaf.constant, 0};
+        case LeafKind::powerOfX: return boundedPower(x, 0, leaf.exponent);
+        case LeafKind::powerForm: {
+            const double v = leaf.f(x);
+            return boundedPower(v, kLibraryErrors[static_cast<std::size_t>(leaf.function)](v),
+                                leaf.exponent);
+        }
+    }
+    return {0, 0};
+}
+
+template <int Op>
+inline Bounded boundedOperation(Bounded t, Bounded a) {
+    const double r = operate<Op>(t.v, a.v);
+    return {r, operationError<Op>(t.v, t.e, a.v, a.e, r)};
+}
+
+inline Bounded boundedApply(const Leaf& leaf, Bounded a) {
+    const auto f = static_cast<std::size_t>(leaf.function);
+    const double v = leaf.f(a.v);
+    return {v, kLibraryErrors[f](v) + kPropagated[f](a.v, a.e, v)};
+}
+
+// run with a bound beside the value (the bound not yet widened by finalError).
+Bounded runBounded(const Instruction* code, double x) {
+    Bounded stack[kMaxCode];
+    int depth = 0;
+    Bounded acc = boundedLeaf(code->leaf, x);
+    for (const Instruction* in = code + 1;; ++in) {
+        switch (in->step) {
+            case Step::load: acc = boundedLeaf(in->leaf, x); break;
+            case Step::add: acc = boundedOperation<0>(boundedLeaf(in->leaf, x), acc); break;
+            case Step::subtract: acc = boundedOperation<1>(boundedLeaf(in->leaf, x), acc); break;
+            case Step::multiply: acc = boundedOperation<2>(boundedLeaf(in->leaf, x), acc); break;
+            case Step::divide: acc = boundedOperation<3>(boundedLeaf(in->leaf, x), acc); break;
+            case Step::push: stack[depth++] = acc; break;
+            case Step::addPop: acc = boundedOperation<0>(acc, stack[--depth]); break;
+            case Step::subtractPop: acc = boundedOperation<1>(acc, stack[--depth]); break;
+            case Step::multiplyPop: acc = boundedOperation<2>(acc, stack[--depth]); break;
+            case Step::dividePop: acc = boundedOperation<3>(acc, stack[--depth]); break;
+            case Step::apply: acc = boundedApply(in->leaf, acc); break;
             case Step::end: return acc;
         }
     }
@@ -1021,13 +1167,48 @@ void FunctionProgram::values(const double* x, double* y, std::size_t count) cons
     }
 }
 
-// STUB until the bounds land.
 double FunctionProgram::value(double x, double& error) const {
-    const double v = value(x);
-    error = std::isfinite(v) ? std::fabs(v) * 0x1p-50 : HUGE_VAL;
-    return v;
+    const Program& p = code_->program;
+    if (p.readEachTime) {  // never for a text that fits fun: no bound kept for it
+        error = kInfinity;
+        return value(x);
+    }
+    const Bounded b = runBounded(p.code, quietPoint(x));
+    error = finalError(b.v, b.e);
+    return b.v;
 }
 
 void FunctionProgram::values(const double* x, double* y, double* error, std::size_t count) const {
     for (std::size_t k = 0; k < count; ++k) y[k] = value(x[k], error[k]);
+}
+
+static_assert(static_cast<int>(Step::apply) == static_cast<int>(FunctionProgram::StepKind::apply) &&
+                  static_cast<int>(Step::dividePop) ==
+                      static_cast<int>(FunctionProgram::StepKind::dividePop),
+              "the steps in the same order");
+static_assert(static_cast<int>(LeafKind::functionOfX) ==
+                      static_cast<int>(FunctionProgram::TermKind::functionOfX) &&
+                  static_cast<int>(LeafKind::powerForm) ==
+                      static_cast<int>(FunctionProgram::TermKind::powerForm),
+              "the terms in the same order");
+static_assert(static_cast<std::size_t>(FunctionProgram::Elementary::atan) + 1 ==
+                      std::size(kFunctions) &&
+                  kFunctions[static_cast<int>(FunctionProgram::Elementary::sqrt)].name[1] == 'q' &&
+                  kFunctions[static_cast<int>(FunctionProgram::Elementary::cosec)].name[3] == 'e',
+              "the functions in the same order");
+
+std::vector<FunctionProgram::Step> FunctionProgram::steps() const {
+    const Program& p = code_->program;
+    std::vector<Step> out;
+    if (p.failed || p.readEachTime) return out;
+    for (const Instruction* in = p.code; in->step != ::Step::end; ++in) {
+        Step s{};
+        s.kind = static_cast<StepKind>(in->step);
+        s.term = static_cast<TermKind>(in->leaf.kind);
+        s.function = static_cast<Elementary>(in->leaf.function);
+        s.exponent = in->leaf.exponent;
+        s.constant = in->leaf.constant;
+        out.push_back(s);
+    }
+    return out;
 }

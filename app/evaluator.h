@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 // The function text as typed: at most 59 characters and the terminator.
 extern char fun[60];
@@ -47,9 +48,46 @@ public:
     // at once, so its cost per point is far below value's. y may be x itself; no other
     // overlap is allowed.
     void values(const double* x, double* y, std::size_t count) const;
-    // The value at x, and in error a bound on |value - f(x)|. (stub)
+
+    // The value at x, and in error a bound on |value - f(x)|, f the exact function of the text at
+    // the double x: the rounding of every operation, and for every elementary function the C
+    // library's accuracy times its value plus a bound on its derivative over the argument's
+    // error interval times that error. +infinity when no bound can be given (an argument error
+    // too large beside the function's scale there, a non-finite value). 0 for exact values.
     double value(double x, double& error) const;
+    // Both at once over a block: y[k] and error[k] bit for bit what value(x[k], error) gives.
+    // y may be x itself; error overlaps neither.
     void values(const double* x, double* y, double* error, std::size_t count) const;
+
+    // The program as the steps of an accumulator machine, for evaluators in other number types
+    // (precise_value.h). It works from the right: the rest of the text is computed first, and
+    // a term then combines with it.
+    //   load        acc = term
+    //   add ...     acc = term op acc (subtract: term - acc, divide: term / acc)
+    //   push        acc kept aside (the rest, while a term's argument is computed)
+    //   addPop ...  acc = acc op kept, the last kept (acc is the term)
+    //   apply       acc = function(acc)
+    // A term: a digit, x, x^exponent, function(x) or function(x)^exponent, a power being
+    // computed as mult computes it. The functions in the language's order; sec, cot and cosec
+    // are 1 / cos, 1 / tan and 1 / sin of the argument.
+    enum class Elementary : unsigned char {
+        sin, cos, tan, log, exp, sec, cot, cosec, sqrt, sinh, cosh, tanh, abs, asin, acos, atan
+    };
+    enum class StepKind : unsigned char {
+        load, add, subtract, multiply, divide, push, addPop, subtractPop, multiplyPop, dividePop,
+        apply
+    };
+    enum class TermKind : unsigned char { constant, x, powerOfX, powerForm, functionOfX };
+    struct Step {
+        StepKind kind;
+        TermKind term;          // load, add ... divide
+        Elementary function;    // apply, powerForm, functionOfX
+        int exponent;           // powerOfX, powerForm
+        double constant;        // constant
+    };
+    // The steps, in order; empty when the text cannot be read (failed()) or, never for a text
+    // that fits fun, when it is too long to be compiled.
+    std::vector<Step> steps() const;
 
     struct Code;
 

@@ -1,23 +1,50 @@
-// STUB: replaced by the real one when it lands.
+// The value of the typed function at a point evaluated again in more precision than double,
+// where double's error bound cannot support the digits to be printed. Only its users pull
+// Boost.Multiprecision in (header-only, Debian's libboost-dev).
 #pragma once
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include "evaluator.h"
 
+// Precisions for evaluating again: about 50 and about 400 significant decimal digits.
 using Wide = boost::multiprecision::number<boost::multiprecision::cpp_bin_float<50>,
                                            boost::multiprecision::et_off>;
 using Wider = boost::multiprecision::number<boost::multiprecision::cpp_bin_float<400>,
                                             boost::multiprecision::et_off>;
+
+// A value and a bound on its error; error +inf or a NaN value when undefined.
 template <class Real>
 struct Bounded {
     Real value;
     Real error;
 };
+
+// The text of a FunctionProgram evaluated at the double x in Real, with a running error bound
+// in the same spirit as FunctionProgram::value(x, error) (Boost's functions taken as accurate
+// to a few units of Real's last place; the trigonometric and exponential ones also |a| times
+// that for the argument reduction). The same language: right grouping, powers by repeated
+// multiplication, sec = 1 / cos and so on. A text that cannot be read gives the sentinel with
+// error 0; a point outside a function's domain a NaN or an infinity with error +inf, as in
+// double (never an exception).
 template <class Real>
 Bounded<Real> preciseValue(const FunctionProgram& f, double x);
+extern template Bounded<Wide> preciseValue<Wide>(const FunctionProgram& f, double x);
+extern template Bounded<Wider> preciseValue<Wider>(const FunctionProgram& f, double x);
+
+// The value at x rounded to double, and error a bound on |value - f(x)| including that
+// rounding; error +inf when even Wider cannot bound it. A value that is not finite in double
+// (NaN, an infinity: the evaluator's own verdict) comes back as it is, with error +inf; a text
+// that cannot be read gives the sentinel with error 0.
 struct Known {
     double value;
     double error;
 };
+// The value at x to at least `digits` significant decimal digits where they can be had:
+// double, then Wide, then Wider, stopping at the first whose bound supports them (every number
+// within the bound of the value rounds to the same `digits` digits). Where none does (a value
+// on a rounding boundary, or zero, or an unbounded error) it is Wider's, or the best found.
 Known knownValue(const FunctionProgram& f, double x, int digits = 6);
+// Whether every number within error of value rounds to the same `digits` significant digits
+// (value and error as knownValue gives them).
+bool digitsKnown(double value, double error, int digits);
