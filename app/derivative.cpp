@@ -313,8 +313,9 @@ bool sidesAgree(const FunctionOfX& f, double x, double u, const Side& right, con
 }
 
 // What the step-halving quotients decide: an answer, a failure, or neither (the extrapolation
-// must then answer).
-enum class Decided { answer, failure, open };
+// must then answer). failure: the text, or a value at one of the steps, cannot be used;
+// diverged: the quotients of a side grew without bound (no slope there as the steps see it).
+enum class Decided { answer, failure, diverged, open };
 
 Decided specified(const FunctionOfX& f, double x, Result& out) {
     const Result u = plainSample(f, x);
@@ -332,7 +333,7 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
     // Quotients that grew without bound until the step vanished: no slope on that side.
     if (!std::isfinite(right.quotient) || !std::isfinite(left.quotient)) {
         out = {0, Failure::point};
-        return Decided::failure;
+        return Decided::diverged;
     }
     if (!right.trusted || !left.trusted) return Decided::open;
     const double mean = (right.quotient + left.quotient) / 2;
@@ -352,13 +353,15 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
 // Whether the one-sided slopes at x differ: a kink, such as abs(x) at 0, where no derivative
 // exists. The gap between the right-hand and the left-hand quotient shrinks with the step
 // where f is smooth (by about the step's own factor); at a kink it stays. The steps go down
-// until rounding hides the gap; the last two that rounding left visible decide.
+// until rounding hides the gap; the last ones that rounding left visible decide (a kink near
+// x, as abs(x) at 1e-6, shows at the larger steps only).
 bool kinked(const FunctionOfX& f, double x, const Result& u) {
     const auto valued = boundedValues(f);
     double lastGap = -1;
-    int widening = 0;
+    int staying = 0, shrinking = 0;
     const double scale = std::max(1.0, std::fabs(x));
-    for (double h = scale / 10; h > 0; h /= 10) {
+    // Not below 1e-150 of the scale, where squares of the steps underflow.
+    for (double h = scale / 10; h > scale * 1e-150; h /= 10) {
         const double xp = x + h, xm = x - h;
         if (xp == x || xm == x) break;
         const Valued<double> fp = valued(xp), fm = valued(xm);
@@ -370,17 +373,19 @@ bool kinked(const FunctionOfX& f, double x, const Result& u) {
         const double gap = std::fabs(right - left);
         // Rounding hides the gap from here on.
         if (noise > 0.01 * (std::fabs(right) + std::fabs(left) + gap)) break;
-        if (lastGap >= 0) {
-            if (gap > 0.5 * lastGap && gap > 10 * noise) {
-                if (++widening >= 3) return true;
-            } else {
-                widening = 0;
-            }
+        if (gap <= 10 * noise) {
+            staying = 0;
+            if (++shrinking >= 2) return false;
+        } else if (lastGap >= 0 && gap > 0.5 * lastGap) {
+            ++staying;
+            shrinking = 0;
+        } else {
+            staying = 0;
+            if (lastGap >= 0 && ++shrinking >= 3) return false;
         }
-        if (gap <= 10 * noise && lastGap >= 0 && lastGap <= 10 * noise) return false;
         lastGap = gap;
     }
-    return widening >= 2;
+    return staying >= 2;
 }
 
 template <class Real>
@@ -406,7 +411,8 @@ Result derivativeAt(const FunctionOfX& f, double x) {
     Result answer;
     switch (specified(f, x, answer)) {
         case Decided::answer:
-        case Decided::failure: return answer;
+        case Decided::failure:
+        case Decided::diverged: return answer;
         case Decided::open: break;
     }
     const EstimateOf<double> e = extrapolated<double>(plainValues(f), x, Weighing{});

@@ -26,6 +26,11 @@ Result IntegralSum::result() const {
                          (1 + 0x1p-40);
     const double rounded = std::fabs(sumi_ - compensated) + error;
     if (sixDigitsKnown(sumi_, rounded)) return {sumi_, Failure::none, rounded};
+    // A sum that not one digit of is known, a ten-trillionth of its terms' size: the terms
+    // cancel to nothing but the rounding of the points they are taken at, a sum of 0.
+    if (knownDigits(compensated, error).empty() && std::fabs(compensated) <= 1e-13 * magnitude_) {
+        return {0, Failure::none, error};
+    }
     return {compensated, Failure::none, error};
 }
 

@@ -32,8 +32,7 @@ inline constexpr char kInvalidSyntax[] = "INVALID SYNTAX !!!";
 inline constexpr char kCheckDomain[] = "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!";
 inline constexpr char kCheckPoint[] = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!";
 // Results that cannot be printed right: a line on the console.
-inline constexpr char kTooLarge[] =
-    "A VALUE OR THE RESULT LIES BEYOND 1.79769e+308, TOO LARGE TO BE SHOWN !!!";
+inline constexpr char kTooLarge[] = "THE RESULT IS TOO LARGE TO BE SHOWN (BEYOND 1.79769e+308) !!!";
 inline constexpr char kNoDigitKnown[] =
     "ROUNDING ERRORS SWAMP THE RESULT: NOT ONE OF ITS DIGITS IS KNOWN !!!";
 

@@ -209,7 +209,7 @@ TEST_F(Flow, IntegratorReportsASumThatOverflows) {
     Outcome o = app.run(toolRun(kIntegrator), "cosh(x)\n-710\n710\n");
     EXPECT_EQ(o.transcript,
               integratorStart() + kLower + kUpper +
-                  "A VALUE OR THE RESULT LIES BEYOND 1.79769e+308, TOO LARGE TO BE SHOWN !!!\n\n");
+                  "THE RESULT IS TOO LARGE TO BE SHOWN (BEYOND 1.79769e+308) !!!\n\n");
     EXPECT_TRUE(boxColours(o).empty());
 }
 

@@ -44,8 +44,9 @@ known within an interval):
   REFUSED-TRUE  a failure message that is true: the domain message where a sample is not a
          number or is infinite as a double; the point message where the value is not finite
          at the point, no derivative exists there (the one-sided derivatives differ), or the
-         function is not finite at x - 1 or x + 1, where the differentiator's first steps of
-         one unit reach (log(x) at 0.5: there the derivative's right digits are right too);
+         function is not finite at one of the points x + h and x - h, h = 1, 0.1, 0.01, ...,
+         that the differentiator's refinement steps reach (log(x) at 0.5, 1/x at 0.001; there the
+         derivative's right digits are right too);
          the overflow message where the sum overflows a double while every sample is finite
          (where a sample itself overflows, either message is true); "INVALID SYNTAX !!!" for a
          text the language does not read.
@@ -89,7 +90,8 @@ INVALID = "INVALID SYNTAX !!!"
 DOMAIN = "PLEASE CHECK YOUR DOMAIN AND GIVE A PROPER DOMAIN !!!"
 POINT = "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"
 OVERFLOW = "THE RESULT IS TOO LARGE TO BE SHOWN (BEYOND 1.79769e+308) !!!"
-MESSAGES = (INVALID, DOMAIN, POINT, OVERFLOW)
+NO_DIGIT = "ROUNDING ERRORS SWAMP THE RESULT: NOT ONE OF ITS DIGITS IS KNOWN !!!"
+MESSAGES = (INVALID, DOMAIN, POINT, OVERFLOW, NO_DIGIT)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -409,7 +411,7 @@ def value_truth(text, x_text):
     except Undefined:
         return Truth(messages=(POINT,), also=("inf", "-inf", "nan", "-nan"))
     if abs(t) > DBL_MAX:
-        return Truth(messages=(POINT,), also=("inf", "-inf"))
+        return Truth(messages=(POINT, OVERFLOW), also=("inf", "-inf"))
     return Truth(t, zero_below=mpf("1e-300"))
 
 
@@ -423,9 +425,12 @@ def derivative_truth(text, x_text):
     x = float(x_text)
     if not finite_at(tree, x):
         return Truth(messages=(POINT,))
-    # Not finite where the first steps of one unit reach: the refusal is true, and so is the
-    # derivative's value, where there is one.
-    edge = (POINT,) if not (finite_at(tree, x + 1.0) and finite_at(tree, x - 1.0)) else ()
+    # Not finite where the refinement's steps 1, 0.1, 0.01, ... reach (as the program rounds
+    # x + h and x - h): the refusal is true, and so is the derivative's value, where there is one.
+    steps = [1.0]
+    while len(steps) < 21:
+        steps.append(steps[-1] / 10)
+    edge = () if all(finite_at(tree, x + h) and finite_at(tree, x - h) for h in steps) else (POINT,)
     f = mp_function(tree)
     with mp.workdps(60):
         try:
