@@ -213,6 +213,41 @@ TEST_F(Flow, IntegratorReportsASumThatOverflows) {
     EXPECT_TRUE(boxColours(o).empty());
 }
 
+// Every digit a tool prints is the true value's (mpmath at 50 digits), or a message says why
+// there is none: cancelling texts, small derivatives, kinks, sums that cancel to nothing, and
+// chords between points closer than a double tells apart. The old answers are in the notes.
+TEST_F(Flow, PrintedDigitsAreTheTrueValues) {
+    const struct {
+        Press tool;
+        const char* input;
+        const char* printed;  // the line after the questions; a message where there is none
+    } cases[] = {
+        {kCalculator, "sinh(x)-x\n1e-8\n", "Value of function at point : 1e-08  is:  1.66667e-25"},
+        {kCalculator, "exp(x)-1\n1e-12\n", "Value of function at point : 1e-12  is:  1e-12"},
+        {kCalculator, "1-cos(x)\n1e-6\n", "Value of function at point : 1e-06  is:  5e-13"},
+        {kDifferentiator, "x^3\n0.001\n", "Derivative of the given function is: 3e-06"},
+        {kDifferentiator, "x^5\n0.001\n", "Derivative of the given function is: 5e-12"},
+        {kDifferentiator, "exp(x)\n-10\n", "Derivative of the given function is: 4.53999e-05"},
+        {kDifferentiator, "sqrt(x)\n5e14\n", "Derivative of the given function is: 2.23607e-08"},
+        {kDifferentiator, "abs(x)\n1e-6\n", "Derivative of the given function is: 1"},
+        {kDifferentiator, "x^2\n3\n", "Derivative of the given function is: 6"},  // unchanged
+        {kDifferentiator, "abs(x)\n0\n", "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"},
+        {kIntegrator, "x\n-1\n1\n", "Integral of the given function is :0"},
+        {kIntegrator, "sin(x)\n-3\n3\n", "Integral of the given function is :0"},
+        {kIntegrator, "sin(x)^2+cos(x)^2-1\n0\n10\n", "Integral of the given function is :0"},
+        {kIntegrator, "x^2\n0\n1\n", "Integral of the given function is :0.333334"},
+        {kArcLength, "x\n0.99999999999\n1.00000000001\n",
+         "The length of the given curve is: 2.82843e-11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        App fresh;
+        const Outcome o = fresh.run(toolRun(c.tool), c.input);
+        EXPECT_NE(o.transcript.find(std::string("\n") + c.printed + "\n"), std::string::npos)
+            << o.transcript;
+    }
+}
+
 TEST_F(Flow, APressDuringTheErrorBoxIsNotTakenByTheNextScreen) {
     // A press on MENU made while the box is shown: if the main screen took it, the EXIT
     // press that follows would land on ARC LENGTH FINDER instead.
