@@ -279,4 +279,48 @@ TEST(PlotSamples, FirstSampleThatCannotBePlottedSaysWhy) {
     }
 }
 
+// A curve flat within its values' error bounds is drawn as a constant one: both extremes on
+// the last sample, one value, and a legend with the digits that are known; no scale or marker
+// is chosen by the rounding of the values.
+TEST(PlotSamples, CurvesFlatWithinTheirBoundsAreConstants) {
+    const struct {
+        const char* text;
+        PlotMode mode;
+        int a, b;
+        const char* legend;
+    } cases[] = {
+        {"sin(x)^2+cos(x)^2", PlotMode::function, -5, 5, "1"},
+        {"acos(x)+asin(x)", PlotMode::function, -1, 1, "1.5708"},
+        {"sin(x)^2+cos(x)^2-1", PlotMode::function, -3, 4, "0"},
+        {"x", PlotMode::derivative, 0, 3, "1"},
+        {"7", PlotMode::derivative, -2, 2, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlotSamples p = plotOf(c.text, c.a, c.b, c.mode);
+        ASSERT_EQ(samplePlot(p), Failure::none);
+        EXPECT_TRUE(p.constant);
+        EXPECT_EQ(p.ymax, p.ymin);
+        EXPECT_EQ(p.maxindex, p.count - 1);
+        EXPECT_EQ(p.minindex, p.count - 1);
+        EXPECT_EQ(p.ymaxText, c.legend);
+        EXPECT_EQ(p.yminText, c.legend);
+        if (std::string(c.legend) == "0") {
+            EXPECT_EQ(p.ymax, 0.0);
+        }
+        p.forEachY([&](int, double y) { EXPECT_EQ(y, p.ymax); });
+    }
+    // A curve that truly varies keeps its extremes, and the legend its six digits.
+    PlotSamples p = plotOf("sin(x)", -10, 10, PlotMode::function);
+    ASSERT_EQ(samplePlot(p), Failure::none);
+    EXPECT_FALSE(p.constant);
+    EXPECT_EQ(p.ymaxText, "1");
+    EXPECT_EQ(p.yminText, "-1");
+    p = plotOf("exp(x)", -3, 1, PlotMode::derivative);
+    ASSERT_EQ(samplePlot(p), Failure::none);
+    EXPECT_FALSE(p.constant);
+    EXPECT_EQ(p.ymaxText, "2.71828");
+    EXPECT_EQ(p.yminText, "0.0497871");
+}
+
 }  // namespace
