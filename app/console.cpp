@@ -14,6 +14,8 @@
 #include <limits>
 #include <new>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 #ifdef _WIN32
 #include <io.h>
@@ -101,11 +103,36 @@ bool isControl(char c) {
     return byte < 0x20 || byte == 0x7f;
 }
 
+enum class NumberLine { taken, refused, beyondInt };
+
+// Whether the number read from text lost itself below the smallest normal double: a subnormal
+// value, or 0 from digits that are not all zeros ("1e-400"). "0", "0.0" and "-0" are zero.
+bool underflowed(const std::string& text, double value) {
+    if (value != 0) return std::fabs(value) < std::numeric_limits<double>::min();
+    for (char c : text) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9') return true;
+    }
+    return false;
+}
+bool underflowed(const std::string&, int) { return false; }
+
+// A sign and digits: a whole number, whatever its size.
+bool isWholeNumber(const std::string& text) {
+    std::size_t k = text.size() > 1 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (k == text.size()) return false;
+    for (; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+    }
+    return true;
+}
+
 // The stream's usual reading of one number, which must be the whole line but for blanks
-// around it. A blank line is skipped; any other refusal costs the line and writes the
-// message, and the caller asks again.
+// around it, and must not overflow or underflow. A blank line is skipped; any other refusal
+// costs the line, and the caller writes its message and asks again. A whole number too large
+// for an int is told apart.
 template <typename T>
-bool readNumber(T& v, const char* refusal) {
+NumberLine readNumber(T& v) {
     for (;;) {
         InputLine line;
         if (!readLine(line)) throw EndOfInput{};
@@ -113,16 +140,17 @@ bool readNumber(T& v, const char* refusal) {
         while (first < end && isBlank(line.text[first])) ++first;
         while (end > first && isBlank(line.text[end - 1])) --end;
         if (!line.tooLong && first == end) continue;
-        if (!line.tooLong) {
-            std::istringstream in(std::string(line.text + first, end - first));
-            T value{};
-            if (in >> value && in.peek() == std::char_traits<char>::eof()) {
-                v = value;
-                return true;
-            }
+        if (line.tooLong) return NumberLine::refused;
+        const std::string text(line.text + first, end - first);
+        std::istringstream in(text);
+        T value{};
+        if (in >> value && in.peek() == std::char_traits<char>::eof() &&
+            !underflowed(text, value)) {
+            v = value;
+            return NumberLine::taken;
         }
-        consoleLine(refusal);
-        return false;
+        return std::is_integral_v<T> && isWholeNumber(text) ? NumberLine::beyondInt
+                                                            : NumberLine::refused;
     }
 }
 
@@ -233,6 +261,21 @@ void readFunction() {
     }
 }
 
-bool readDouble(double& v) { return readNumber(v, message::kNotANumber); }
+bool readDouble(double& v) {
+    if (readNumber(v) == NumberLine::taken) return true;
+    consoleLine(message::kNotANumber);
+    return false;
+}
 
-bool readInt(int& v) { return readNumber(v, message::kNotAWholeNumber); }
+bool readInt(int& v) {
+    if (readNumber(v) == NumberLine::taken) return true;
+    consoleLine(message::kNotAWholeNumber);
+    return false;
+}
+
+bool readInt(int& v, bool& beyondInt) {
+    const NumberLine read = readNumber(v);
+    beyondInt = read == NumberLine::beyondInt;
+    if (read == NumberLine::refused) consoleLine(message::kNotAWholeNumber);
+    return read == NumberLine::taken;
+}

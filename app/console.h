@@ -59,6 +59,10 @@ void readFunction();
 // Read one number, which must be the whole line but for blanks around it, in the console
 // stream's usual way (decimal and exponent notation). Blank lines are skipped. On a line that
 // is anything else they write a one-line message and return false; the caller asks again.
-// End of input throws EndOfInput.
+// A number that overflows, or underflows below the smallest normal double ("1e-400"; "0" is
+// zero), is refused as well. End of input throws EndOfInput.
 bool readDouble(double& v);
 bool readInt(int& v);
+// The same, except that a whole number beyond an int ("2147483648") is refused without a
+// message and sets beyondInt: the caller says why.
+bool readInt(int& v, bool& beyondInt);

@@ -79,8 +79,9 @@ int spelled(const char* text, int k, const char* word) {
     return k;
 }
 
-// An exponent character: its code minus that of '0', whatever the character is.
-int exponentOf(char e) { return static_cast<unsigned char>(e) - '0'; }
+// Only a digit is an exponent ("x^a", "x^:" and "sin(x)^x" cannot be read).
+bool isExponent(char e) { return e >= '0' && e <= '9'; }
+int exponentOf(char e) { return e - '0'; }
 
 bool isOperator(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
 
@@ -172,7 +173,7 @@ double follow(Reading& r, double z, int pos) {
 // name "(x)^" e : F(x) to the power e, the argument being the point itself.
 bool readPowerForm(Reading& r, const Function& f, double& value) {
     const int k = spelled(r.text, r.pos, f.name);
-    if (k < 0 || spelled(r.text, k, "(x)^") < 0 || r.at(k + 4) == '\0') return false;
+    if (k < 0 || spelled(r.text, k, "(x)^") < 0 || !isExponent(r.at(k + 4))) return false;
     setExponent(r, r.at(k + 4));
     value = follow(r, mult(f.apply(r.x), r.n), k + 5);
     return true;
@@ -199,7 +200,7 @@ double readRest(Reading& r) {
     const char c = r.at(r.pos);
     if (c >= '0' && c <= '9') return follow(r, c - '0', r.pos + 1);
     if (c == 'x' && r.at(r.pos + 1) != '^') return follow(r, r.x, r.pos + 1);
-    if (c == 'x' && r.at(r.pos + 2) != '\0') {
+    if (c == 'x' && isExponent(r.at(r.pos + 2))) {
         setExponent(r, r.at(r.pos + 2));
         return follow(r, mult(r.x, r.n), r.pos + 3);
     }
@@ -370,7 +371,7 @@ private:
     // name "(x)^" e
     bool powerForm(const Function& f, int& result) {
         const int k = spelled(text_, pos_, f.name);
-        if (k < 0 || spelled(text_, k, "(x)^") < 0 || at(k + 4) == '\0') return false;
+        if (k < 0 || spelled(text_, k, "(x)^") < 0 || !isExponent(at(k + 4))) return false;
         setExponent(at(k + 4));
         result = follow(leaf(LeafKind::powerForm, row(f), 0), k + 5);
         return true;
@@ -402,7 +403,7 @@ private:
         const char c = at(pos_);
         if (c >= '0' && c <= '9') return follow(leaf(LeafKind::constant, 0, c - '0'), pos_ + 1);
         if (c == 'x' && at(pos_ + 1) != '^') return follow(leaf(LeafKind::x, 0, 0), pos_ + 1);
-        if (c == 'x' && at(pos_ + 2) != '\0') {
+        if (c == 'x' && isExponent(at(pos_ + 2))) {
             setExponent(at(pos_ + 2));
             return follow(leaf(LeafKind::powerOfX, 0, 0), pos_ + 3);
         }
@@ -1065,6 +1066,268 @@ void runBlock(const BlockCode& b, const double* x, double* y, int count, double*
     }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// The bounded block form: runBlock's columns and steps, each block of values beside a block of
+// their errors. The values are computed by the same operations as runBlock's (and run's), and
+// each error by the same expressions as runBounded's, in the same order, so that a block gives
+// what one point gives, bit for bit.
+//
+// The workspace: runBlock's (columns, accumulators, quiet points), then the errors of the
+// columns and of the accumulators at the same places, a block of zeros (the errors of x and of
+// the constants) and a block for powers in the making.
+constexpr int kErrors = kWorkspace;
+constexpr int kZeros = kErrors + kQuietPoints * kBlock;
+constexpr int kPowerScratch = kZeros + kBlock;
+constexpr int kBoundedWorkspace = kPowerScratch + kBlock;
+
+// A block of values, their errors, and whether any value may be NaN.
+struct BoundedValues {
+    const double* at;
+    const double* error;
+    bool nan;
+};
+
+// Where a step writes: values and errors.
+struct Output {
+    double* at;
+    double* error;
+};
+
+// Accumulators as runBlock's, each owning a buffer of values and one of errors.
+class BoundedAccumulators {
+public:
+    BoundedAccumulators(double* values, double* errors) {
+        for (int k = 0; k < kMaxBuffers; ++k) free_[k] = {values + k * kBlock, errors + k * kBlock};
+    }
+
+    BoundedValues values() const { return acc_; }
+    Output output() {
+        if (own_.at == nullptr) own_ = free_[--freeCount_];
+        return own_;
+    }
+    void written(Output out, bool nan) {
+        if (out.at != own_.at) {
+            release(own_);
+            own_ = {nullptr, nullptr};
+        }
+        acc_ = {out.at, out.error, nan};
+    }
+    void load(BoundedValues column) {
+        release(own_);
+        own_ = {nullptr, nullptr};
+        acc_ = column;
+    }
+    void push() {
+        kept_[depth_++] = {acc_, own_};
+        acc_ = {nullptr, nullptr, false};
+        own_ = {nullptr, nullptr};
+    }
+    BoundedValues popped() const { return kept_[depth_ - 1].values; }
+    Output popOutput() {
+        if (own_.at == nullptr) std::swap(own_, kept_[depth_ - 1].own);
+        return output();
+    }
+    void dropPopped() { release(kept_[--depth_].own); }
+
+private:
+    struct Kept {
+        BoundedValues values;
+        Output own;
+    };
+
+    void release(Output buffer) {
+        if (buffer.at != nullptr) free_[freeCount_++] = buffer;
+    }
+
+    Output free_[kMaxBuffers];
+    int freeCount_ = kMaxBuffers;
+    Kept kept_[kMaxBuffers];
+    int depth_ = 0;
+    BoundedValues acc_ = {nullptr, nullptr, false};
+    Output own_ = {nullptr, nullptr};
+};
+
+// out = term OP rest with its error; operate's rule only where both may be NaN.
+template <int Op>
+void boundedCombine(BoundedValues term, BoundedValues rest, Output out, int count) {
+    if (commutes(Op) && term.nan && rest.nan) {
+        for (int k = 0; k < count; ++k) {
+            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
+            const double r = operate<Op>(t, a);
+            out.error[k] = operationError<Op>(t, et, a, ea, r);
+            out.at[k] = r;
+        }
+    } else {
+        for (int k = 0; k < count; ++k) {
+            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
+            const double r = plain<Op>(t, a);
+            out.error[k] = operationError<Op>(t, et, a, ea, r);
+            out.at[k] = r;
+        }
+    }
+}
+
+// out = term2 OP2 (term OP rest) with its error, in one pass (out may be x, which a term may
+// read).
+template <int Op, int Op2>
+void boundedCombine2(BoundedValues term, BoundedValues term2, BoundedValues rest, Output out,
+                     int count) {
+    if ((commutes(Op) && term.nan && rest.nan) || (commutes(Op2) && term2.nan)) {
+        for (int k = 0; k < count; ++k) {
+            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
+            const double t2 = term2.at[k], et2 = term2.error[k];
+            const double r = operate<Op>(t, a);
+            const double er = operationError<Op>(t, et, a, ea, r);
+            const double r2 = operate<Op2>(t2, r);
+            out.error[k] = operationError<Op2>(t2, et2, r, er, r2);
+            out.at[k] = r2;
+        }
+    } else {
+        for (int k = 0; k < count; ++k) {
+            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
+            const double t2 = term2.at[k], et2 = term2.error[k];
+            const double r = plain<Op>(t, a);
+            const double er = operationError<Op>(t, et, a, ea, r);
+            const double r2 = plain<Op2>(t2, r);
+            out.error[k] = operationError<Op2>(t2, et2, r, er, r2);
+            out.at[k] = r2;
+        }
+    }
+}
+
+// The function of a row of kFunctions over a block with its error; whether any value is NaN.
+template <int F>
+bool boundedFunction(const double* a, const double* ea, Output out, int count) {
+    bool nan = false;
+    for (int k = 0; k < count; ++k) {
+        const double ak = a[k], eak = ea[k];
+        const double v = kFunctions[F].apply(ak);
+        out.error[k] = libraryError<F>(v) + propagated<F>(ak, eak, v);
+        out.at[k] = v;
+        nan |= v != v;
+    }
+    return nan;
+}
+
+// The library's error of a column of F(x).
+template <int F>
+void libraryErrorColumn(const double* v, double* e, int count) {
+    for (int k = 0; k < count; ++k) e[k] = libraryError<F>(v[k]);
+}
+
+using BoundedCombine = void (*)(BoundedValues, BoundedValues, Output, int);
+using BoundedFunction = bool (*)(const double*, const double*, Output, int);
+using ErrorColumn = void (*)(const double*, double*, int);
+
+constexpr BoundedCombine kBoundedCombine[] = {boundedCombine<0>, boundedCombine<1>,
+                                              boundedCombine<2>, boundedCombine<3>};
+
+using BoundedCombine2 = void (*)(BoundedValues, BoundedValues, BoundedValues, Output, int);
+template <int Op>
+constexpr std::array<BoundedCombine2, 4> boundedCombine2Row() {
+    return {boundedCombine2<Op, 0>, boundedCombine2<Op, 1>, boundedCombine2<Op, 2>,
+            boundedCombine2<Op, 3>};
+}
+constexpr std::array<BoundedCombine2, 4> kBoundedCombine2[] = {
+    boundedCombine2Row<0>(), boundedCombine2Row<1>(), boundedCombine2Row<2>(),
+    boundedCombine2Row<3>()};
+
+template <std::size_t... F>
+constexpr auto boundedFunctions(std::index_sequence<F...>) {
+    return std::array<BoundedFunction, sizeof...(F)>{boundedFunction<static_cast<int>(F)>...};
+}
+template <std::size_t... F>
+constexpr auto errorColumns(std::index_sequence<F...>) {
+    return std::array<ErrorColumn, sizeof...(F)>{libraryErrorColumn<static_cast<int>(F)>...};
+}
+constexpr auto kBoundedFunctions =
+    boundedFunctions(std::make_index_sequence<std::size(kFunctions)>());
+constexpr auto kErrorColumns = errorColumns(std::make_index_sequence<std::size(kFunctions)>());
+
+// The errors of base^exponent as boundedPower forms them, z a block for the powers on the way.
+void powerErrors(const double* base, const double* eb, int exponent, double* z, double* ez,
+                 int count) {
+    if (exponent <= 0) {
+        std::fill_n(ez, count, 0.0);
+        return;
+    }
+    std::copy_n(base, count, z);
+    std::copy_n(eb, count, ez);
+    for (int j = 1; j < exponent; ++j) {
+        for (int k = 0; k < count; ++k) {
+            const double r = z[k] * base[k];
+            ez[k] = operationError<2>(z[k], ez[k], base[k], eb[k], r);
+            z[k] = r;
+        }
+    }
+}
+
+// runBlock's columns with their errors.
+void computeBoundedColumns(const BlockCode& b, const double* x, double* work,
+                           BoundedValues* columns, int count) {
+    Values plainColumns[kMaxColumns + 1];
+    computeColumns(b, x, work, plainColumns, count);
+    const double* zeros = work + kZeros;
+    columns[0] = {plainColumns[0].at, zeros, plainColumns[0].nan};
+    for (int c = 1; c < b.columnCount; ++c) {
+        const Column& col = b.columns[c];
+        double* e = work + kErrors + (c - 1) * kBlock;
+        columns[c] = {plainColumns[c].at, e, plainColumns[c].nan};
+        if (col.power) {
+            powerErrors(columns[col.base].at, columns[col.base].error, col.exponent,
+                        work + kPowerScratch, e, count);
+        } else {
+            kErrorColumns[static_cast<std::size_t>(col.function)](columns[c].at, e, count);
+        }
+    }
+}
+
+void runBoundedBlock(const BlockCode& b, const double* x, double* y, double* error, int count,
+                     double* work, BoundedValues* columns) {
+    computeBoundedColumns(b, x, work, columns, count);
+    BoundedAccumulators acc(work + kMaxColumns * kBlock, work + kErrors + kMaxColumns * kBlock);
+    for (const BlockStep* s = b.steps;; ++s) {
+        Output out = {nullptr, nullptr};
+        if (s->kind != BlockKind::load && s->kind != BlockKind::push && s->kind != BlockKind::end) {
+            out = s->toResult                 ? Output{y, error}
+                  : s->kind == BlockKind::pop ? acc.popOutput()
+                                              : acc.output();
+        }
+        switch (s->kind) {
+            case BlockKind::load: acc.load(columns[s->term]); break;
+            case BlockKind::combine:
+                kBoundedCombine[s->op](columns[s->term], acc.values(), out, count);
+                acc.written(out, true);
+                break;
+            case BlockKind::pair:
+                kBoundedCombine2[s->op][static_cast<std::size_t>(s->op2)](
+                    columns[s->term], columns[s->term2], acc.values(), out, count);
+                acc.written(out, true);
+                break;
+            case BlockKind::push: acc.push(); break;
+            case BlockKind::pop:
+                kBoundedCombine[s->op](acc.values(), acc.popped(), out, count);
+                acc.dropPopped();
+                acc.written(out, true);
+                break;
+            case BlockKind::apply: {
+                const BoundedValues a = acc.values();
+                const auto f = kBoundedFunctions[static_cast<std::size_t>(s->function)];
+                acc.written(out, f(a.at, a.error, out, count));
+                break;
+            }
+            case BlockKind::end: {
+                const BoundedValues r = acc.values();
+                const auto size = sizeof(double) * static_cast<std::size_t>(count);
+                if (r.at != y) std::memmove(y, r.at, size);
+                if (r.error != error) std::memcpy(error, r.error, size);
+                for (int k = 0; k < count; ++k) error[k] = finalError(y[k], error[k]);
+                return;
+            }
+        }
+    }
+}
 }  // namespace
 
 double valfReference(double& x) {
@@ -1179,7 +1442,22 @@ double FunctionProgram::value(double x, double& error) const {
 }
 
 void FunctionProgram::values(const double* x, double* y, double* error, std::size_t count) const {
-    for (std::size_t k = 0; k < count; ++k) y[k] = value(x[k], error[k]);
+    if (!code_->blocks) {
+        for (std::size_t k = 0; k < count; ++k) y[k] = value(x[k], error[k]);
+        return;
+    }
+    const BlockCode& b = code_->block;
+    alignas(16) double work[kBoundedWorkspace];
+    std::fill_n(work + kZeros, kBlock, 0.0);
+    BoundedValues columns[kColumnSlots];
+    for (int c = 0; c < b.constantCount; ++c) {
+        columns[kFirstConstant + c] = {&b.constants[static_cast<std::size_t>(c) * kBlock],
+                                       work + kZeros, false};
+    }
+    for (std::size_t start = 0; start < count; start += kBlock) {
+        const int size = static_cast<int>(std::min<std::size_t>(kBlock, count - start));
+        runBoundedBlock(b, x + start, y + start, error + start, size, work, columns);
+    }
 }
 
 static_assert(static_cast<int>(Step::apply) == static_cast<int>(FunctionProgram::StepKind::apply) &&

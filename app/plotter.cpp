@@ -14,15 +14,21 @@ namespace {
 
 // Asks for the limits until they are usable. A limit is a whole number on a line of its own
 // ("2.5", "3abc" and "0 1" are refused); a refused line restarts the dialogue at the lower
-// limit.
+// limit. A whole number beyond an int gets the limits message the other tools give, once both
+// limits are typed.
 void readLimits(PlotSamples& p) {
     for (;;) {
         consoleEndLines(1);
         consoleLine(message::kLowerLimit);
-        if (!readInt(p.a)) continue;
+        bool aBeyond = false, bBeyond = false;
+        if (!readInt(p.a, aBeyond) && !aBeyond) continue;
         consoleLine(message::kUpperLimit);
-        if (!readInt(p.b)) continue;
+        if (!readInt(p.b, bBeyond) && !bBeyond) continue;
         consoleEndLines(2);
+        if (aBeyond || bBeyond) {
+            refuseLimitsBeyondInt();
+            continue;
+        }
         if (verifylimits(p.a, p.b) == -1) continue;
         // b - a in long long: two ints far apart overflow an int.
         const long long rangex = static_cast<long long>(p.b) - p.a;

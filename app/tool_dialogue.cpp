@@ -53,10 +53,14 @@ bool truncatesToInt(double v) { return v > -2147483649.0 && v < 2147483648.0; }
 
 }  // namespace
 
+void refuseLimitsBeyondInt() {
+    lineAndEmptyLine(message::kLimitsBeyondInt);
+    lineAndEmptyLine(message::kTryAgain);
+}
+
 int checkLimits(double a, double b) {
     if (!truncatesToInt(a) || !truncatesToInt(b)) {
-        lineAndEmptyLine(message::kLimitsBeyondInt);
-        lineAndEmptyLine(message::kTryAgain);
+        refuseLimitsBeyondInt();
         return -1;
     }
     return verifylimits(static_cast<int>(a), static_cast<int>(b));

@@ -18,6 +18,8 @@ int verifylimits(int A, int B);
 // verifylimits of both limits truncated toward zero. Limits that are not finite or whose
 // truncation does not fit an int are refused here with their own message: -1, ask again.
 int checkLimits(double a, double b);
+// The message of limits beyond an int, then "Try Again", each with an empty line.
+void refuseLimitsBeyondInt();
 // Reports why a value is missing: "INVALID SYNTAX !!!" and an empty line for unreadable
 // text; the red box with its message (and the message on the console) for a point or a
 // domain that cannot be computed; a line for a value beyond the largest double, and for a

@@ -115,6 +115,21 @@ TEST_F(ConsoleInput, ANumberIsTheWholeLineButForBlanksAroundIt) {
         {"2 junk", false, 0},
         {"1e", false, 0},
         {"inf", false, 0},
+        {"1e309", false, 0},
+        {"-1e309", false, 0},
+        {"1e-400", false, 0},   // underflows to zero
+        {"-1e-400", false, 0},
+        {"1e-310", false, 0},   // underflows to a subnormal
+        {"0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         false, 0},
+        {"0", true, 0},
+        {"0.0", true, 0},
+        {"-0", true, -0.0},
+        {"0e-400", true, 0},
+        {"2.2250738585072014e-308", true, 2.2250738585072014e-308},  // the smallest normal
         {"nan", false, 0},
         {"3\0"s, false, 0},
         {std::string(300, '0') + "1", false, 0},  // longer than any line is kept
@@ -155,6 +170,27 @@ TEST_F(ConsoleInput, WholeNumbersRefuseDecimalsRestsAndValuesBeyondAnInt) {
         EXPECT_EQ(out(), kNotAWholeNumber);
         ASSERT_TRUE(readInt(k));
         EXPECT_EQ(k, -5);
+    }
+}
+
+// The plotter's limits: a whole number beyond an int is told apart, without a message.
+TEST_F(ConsoleInput, WholeNumbersBeyondAnIntAreToldApart) {
+    const struct {
+        const char* line;
+        bool beyond;
+    } cases[] = {{"2147483648", true}, {"-2147483649", true}, {" +99999999999999999999 ", true},
+                 {"2.5", false},       {"7x", false},         {"1e10", false}, {"-", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        feed(std::string(c.line) + "\n2147483647\n");
+        int k = 0;
+        bool beyond = !c.beyond;
+        EXPECT_FALSE(readInt(k, beyond));
+        EXPECT_EQ(beyond, c.beyond);
+        EXPECT_EQ(out(), c.beyond ? "" : kNotAWholeNumber);
+        ASSERT_TRUE(readInt(k, beyond));
+        EXPECT_FALSE(beyond);
+        EXPECT_EQ(k, 2147483647);
     }
 }
 

@@ -312,6 +312,17 @@ TEST_F(PlotterTest, IntervalsBeyondTheBoundAreAskedAgain) {
               std::string(kPrompt) + kLimits + refusal + kLimits + refusal + kLimits + kPlotting);
 }
 
+// A whole number beyond an int gets the limits message of the other tools once both limits are
+// typed, not the refusal of a line that is no whole number.
+TEST_F(PlotterTest, LimitsBeyondAnIntGetTheLimitsMessage) {
+    run(PlotMode::function, "x\n2147483648\n5\n0\n-99999999999999999999\n0\n1\n");
+    ASSERT_EQ(delays, std::vector<int>{kPlotPause});
+    const std::string refusal =
+        "PLEASE GIVE LIMITS BETWEEN -2147483648 AND 2147483647 !!!\n\n" + std::string(kTryAgain);
+    EXPECT_EQ(transcript(),
+              std::string(kPrompt) + kLimits + refusal + kLimits + refusal + kLimits + kPlotting);
+}
+
 TEST_F(PlotterTest, DomainErrorShowsOneBoxAndNoPlot) {
     plotFunction("log(x)", -1, 1);
     EXPECT_EQ(delays, std::vector<int>{kErrorPause});

@@ -1,7 +1,8 @@
 // valf runs a program compiled from the text; valfReference reads the text afresh. Both must
 // agree on every text at every point (bit for bit, except that any NaN matches any NaN), say
 // alike whether it failed, and leave i and n alike. FunctionProgram, one point or a block at a
-// time, must give valf's values bit for bit, NaN payloads included, and touch no global.
+// time, must give valf's values bit for bit, NaN payloads included, and touch no global; so
+// must its bounded forms, whose errors must agree bit for bit between a point and a block.
 // Also: valf sees every change of fun between calls.
 #include <gtest/gtest.h>
 
@@ -108,6 +109,11 @@ bool programMatchesValf(const std::string& label, const double* points, std::siz
     program.values(points, blocks.data(), count);
     std::vector<double> inPlace(points, points + count);
     program.values(inPlace.data(), inPlace.data(), count);
+    // With error bounds: a block, and in place.
+    std::vector<double> bounded(count), errors(count, -1.0);
+    program.values(points, bounded.data(), errors.data(), count);
+    std::vector<double> boundedInPlace(points, points + count), errorsInPlace(count, -1.0);
+    program.values(boundedInPlace.data(), boundedInPlace.data(), errorsInPlace.data(), count);
     const bool globalsKept = i == 7 && n == -12345 && valfLastFailed == !failed;
     valfLastFailed = failed;
     if (program.failed() != failed || !globalsKept) {
@@ -123,6 +129,20 @@ bool programMatchesValf(const std::string& label, const double* points, std::siz
                           << " of " << count << "): valf " << bitsOf(expected[k]) << ", value "
                           << bitsOf(one) << ", block " << bitsOf(blocks[k]) << ", in place "
                           << bitsOf(inPlace[k]);
+            return false;
+        }
+        double error = -1;
+        const double oneBounded = program.value(points[k], error);
+        if (!sameBits(oneBounded, expected[k]) || !sameBits(bounded[k], expected[k]) ||
+            !sameBits(boundedInPlace[k], expected[k]) || !sameBits(errors[k], error) ||
+            !sameBits(errorsInPlace[k], error) || !(error >= 0) ||
+            (!std::isfinite(expected[k]) && error != HUGE_VAL) || (failed && error != 0)) {
+            ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(points[k]) << " (point " << k
+                          << " of " << count << "): valf " << bitsOf(expected[k])
+                          << ", bounded value " << bitsOf(oneBounded) << " error "
+                          << bitsOf(error) << ", block " << bitsOf(bounded[k]) << " error "
+                          << bitsOf(errors[k]) << ", in place " << bitsOf(boundedInPlace[k])
+                          << " error " << bitsOf(errorsInPlace[k]);
             return false;
         }
     }

@@ -66,9 +66,7 @@ TEST(Evaluator, SimpleTermsReadAsOneCharacterEach) {
         {"9", -1.0, 9},    {"x", 2.5, 2.5},
         {"x", -0.0, -0.0}, {"x^0", 0.0, 1},  // 0 to the power 0 is 1
         {"x^1", -3.0, -3}, {"x^2", -3.0, 9},
-        {"x^9", 2.0, 512}, {"x^a", 2.0, 562949953421312.0},  // 'a' - '0' = 49
-        {"x^/", 2.0, 1},                                     // '/' - '0' = -1: no multiplication
-        {"x^ ", 2.0, 1},  // the exponent is any character, a blank included
+        {"x^9", 2.0, 512}, {"cosh(x)^0", 2.0, 1},
     };
     walkExact(cases, std::size(cases));
 }
@@ -173,6 +171,17 @@ TEST(Evaluator, UnreadableTextsYieldTheSentinel) {
         "x2",
         "xx",
         "x^10",
+        // only a digit is an exponent
+        "x^x",
+        "x^a",
+        "x^:",
+        "x^/",
+        "x^ ",
+        "x^-1",
+        "sin(x)^x",
+        "cosh(x)^a",
+        "exp(x)^:",
+        "x*x^x",
         "sinx",
         "sin (x)",
         "sin()",
