@@ -11,12 +11,13 @@ constexpr double kUnit = 0x1p-53;
 
 }  // namespace
 
-void ChordSum::add(double value, double error) {
+void ChordSum::add(double value, double error, double low) {
     const long long k = next_++;
     if (k > 0) {
         // Worked out in long double, the running length kept as a double.
         const long double h = step();
-        const long double rise = static_cast<long double>(value) - down_;
+        const long double rise =
+            (static_cast<long double>(value) - down_) + (static_cast<long double>(low) - downLow_);
         length_ = static_cast<double>(length_ + std::sqrt(h * h + rise * rise));
         // The chord between the points as they are, which the step stands for.
         const long double run = static_cast<long double>(point(k)) - point(k - 1);
@@ -30,6 +31,7 @@ void ChordSum::add(double value, double error) {
     }
     down_ = value;
     downError_ = error;
+    downLow_ = low;
 }
 
 Result ChordSum::result() const {
@@ -44,5 +46,13 @@ Result ChordSum::result() const {
 
 Result curveLength(const TypedFunction& f, double a, double b, WorkerPool& pool) {
     ChordSum sum(a, b);
-    return sumOverPoints(f, sum, pool);
+    Result r = sumOverPoints(f, sum, pool);
+    if (r.ok() && !sixDigitsKnown(r.value, r.error)) {
+        // The values' rounding hides digits of the rises: every value with an error taken
+        // again in wider precision.
+        ChordSum again(a, b);
+        const Result precise = sumOverPoints(f, again, pool, Precision::wide);
+        if (precise.ok() && precise.error < r.error) r = precise;
+    }
+    return r;
 }

@@ -11,8 +11,9 @@ class ChordSum : public EvenPoints {
 public:
     using EvenPoints::EvenPoints;
 
-    // Adds the value of the next point, whose error is at most error.
-    void add(double value, double error);
+    // Adds the value of the next point, whose error is at most error; low, where the value
+    // was evaluated in wider precision, is what rounding it to a double left.
+    void add(double value, double error, double low = 0);
     // The length with the bound of its error: the sum of chords one step wide as it was
     // rounded, where that is right to its six digits; else the compensated sum of the chords
     // between the points as they are (where the points lie closer than a double can tell apart
@@ -24,6 +25,7 @@ private:
     double length_ = 0;
     double down_ = 0;       // the value at the chord's left end
     double downError_ = 0;  // and its error
+    double downLow_ = 0;    // and its rest
     double compensated_ = 0, lost_ = 0;
     double magnitude_ = 0;  // of the chords
     double chordError_ = 0;

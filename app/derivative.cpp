@@ -136,11 +136,13 @@ struct Weighing {
 };
 
 // Ridders' method from the step h0: central differences at steps shrinking by 1.4,
-// extrapolated to step 0 in the square of the step actually taken, keeping the entry whose
-// estimated error is least. The error counts the tableau's disagreement and a bound on the
-// rounding noise carried into the entry. Ends early once the extrapolation grows worse.
+// extrapolated to step 0 in the square of the step actually taken (in the step itself for
+// order 1, which serves a function smooth only to its first derivative, as x*abs(x) at 0),
+// keeping the entry whose estimated error is least. The error counts the tableau's
+// disagreement and a bound on the rounding noise carried into the entry. Ends early once the
+// extrapolation grows worse.
 template <class Real, class At>
-EstimateOf<Real> extrapolate(const At& at, double x, double h0) {
+EstimateOf<Real> extrapolate(const At& at, double x, double h0, int order = 2) {
     using std::fabs;
     using std::isfinite;
     using std::max;
@@ -171,7 +173,7 @@ EstimateOf<Real> extrapolate(const At& at, double x, double h0) {
         noise[i][0] = (fp.error + fm.error) / width + fabs(d) * 2 * unitOf<Real>();
         for (int j = 1; j <= i; ++j) {
             const Real ratio = halfWidth[i - j] / halfWidth[i];
-            const Real weight = 1 / (ratio * ratio - 1);
+            const Real weight = 1 / ((order == 2 ? ratio * ratio : ratio) - 1);
             t[i][j] = t[i][j - 1] + (t[i][j - 1] - t[i - 1][j - 1]) * weight;
             noise[i][j] = noise[i][j - 1] + (noise[i][j - 1] + noise[i - 1][j - 1]) * weight;
             const Real error =
@@ -230,7 +232,7 @@ private:
 // must also be within tolerance relative to itself (unless every difference was 0: a function
 // flat over all its steps), and agree with the best estimate from the smaller steps.
 template <class Real, class At>
-EstimateOf<Real> extrapolated(const At& at, double x, Weighing w) {
+EstimateOf<Real> extrapolated(const At& at, double x, Weighing w, int order = 2) {
     using std::fabs;
     if (!std::isfinite(x)) return {};
     const double ax = std::fabs(x);
@@ -245,16 +247,21 @@ EstimateOf<Real> extrapolated(const At& at, double x, Weighing w) {
     std::swap(small[1], small[2]);
     Corroborated<Real> search(w);
     EstimateOf<Real> bestSmall;
+    // A function flat (every difference exactly 0) over the steps of two runs far apart, as
+    // one whose values all underflow to 0: its derivative is 0 within their noise.
+    EstimateOf<Real> flat;
+    int flatRuns = 0;
     for (int k = 0; k < count && !search.settled(); ++k) {
         if (small[k] == 0) continue;
-        const EstimateOf<Real> e = extrapolate<Real>(at, x, small[k]);
+        const EstimateOf<Real> e = extrapolate<Real>(at, x, small[k], order);
+        if (e.found() && e.flat && e.value == 0 && ++flatRuns >= 2 && !flat.found()) flat = e;
         if (e.found() && (!bestSmall.found() || w.relative(e) < w.relative(bestSmall))) {
             bestSmall = e;
         }
         search.take(e);
     }
     for (double h = 10; h <= ax / 10 && !search.settled(); h *= 10) {
-        const EstimateOf<Real> e = extrapolate<Real>(at, x, h);
+        const EstimateOf<Real> e = extrapolate<Real>(at, x, h, order);
         if (!e.found()) continue;
         if (!e.flat && !(e.error <= kTolerance * fabs(e.value))) continue;
         if (bestSmall.found() && fabs(e.value - bestSmall.value) > e.error + bestSmall.error) {
@@ -262,6 +269,7 @@ EstimateOf<Real> extrapolated(const At& at, double x, Weighing w) {
         }
         search.take(e);
     }
+    if (!search.answer().found() && flat.found()) return flat;
     return search.answer();
 }
 
@@ -452,6 +460,12 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
         const EstimateOf<Wider> wider =
             extrapolated<Wider>(widerValues<Wider>(typed->program()), x, weighing);
         if (wider.found() && settle(asResult(wider))) return best;
+    }
+    // A function whose second derivative jumps at x: the differences converge in the step,
+    // not its square.
+    if (!best.ok()) {
+        const EstimateOf<double> first = extrapolated<double>(boundedValues(f), x, weighing, 1);
+        if (first.found() && settle(asResult(first))) return best;
     }
     if (best.ok() && !knownDigits(best.value, best.error).empty()) return best;
     return {0, Failure::point};

@@ -33,6 +33,8 @@ template <int F, class T>
 inline T propagated(const T& a, const T& ea, const T& v) {
     using std::fabs;
     using std::sqrt;
+    // An exact argument passes nothing on (and sqrt(0), log(0) would make 0 / 0 of it).
+    if (ea == 0) return T(0);
     const T guard = T(1) / 16;
     const T widen = T(5) / 4;
     T p;
@@ -59,8 +61,9 @@ inline T propagated(const T& a, const T& ea, const T& v) {
         case kCosec:  // 1 / sin: the same
             p = ea * fabs(v) <= guard ? widen * v * v * ea : infinity<T>();
             break;
-        case kSqrt:  // sqrt' = 0.5 / sqrt(A), A >= (1 - d) a
-            p = ea <= guard * a ? widen * ea / (2 * v) : infinity<T>();
+        case kSqrt:  // sqrt' = 0.5 / sqrt(A), A >= (1 - d) a; and being concave, sqrt never
+                     // moves by more than sqrt(ea)
+            p = ea <= guard * a ? widen * ea / (2 * v) : widen * sqrt(ea);
             break;
         case kSinh:  // sinh' = cosh, cosh(A) <= cosh(a) e^ea <= (1 + |sinh a|) e^ea
             p = ea <= guard ? widen * (1 + fabs(v)) * ea : infinity<T>();

@@ -14,24 +14,34 @@ public:
     // when it would overflow unscaled).
     IntegralSum(double a, double b, double scale = 1) : EvenPoints(a, b), weight_(step() * scale) {}
 
-    // Adds the value of the next point, whose error is at most error.
-    void add(double value, double error) {
+    // Adds the value of the next point, whose error is at most error; low, where the value
+    // was evaluated in wider precision, is what rounding it to a double left.
+    void add(double value, double error, double low = 0) {
+        if (low != 0) addCompensated(low * weight_);
         const double term = value * weight_;
         sumi_ = sumi_ + term;
-        // The same terms added without losing what each addition rounds away (Neumaier).
-        const double t = compensated_ + term;
-        lost_ += std::fabs(compensated_) >= std::fabs(term) ? (compensated_ - t) + term
-                                                            : (term - t) + compensated_;
-        compensated_ = t;
-        magnitude_ += std::fabs(term);
+        addCompensated(term);
         termError_ += error;
     }
     // The integral with the bound of its error, scaled as the terms are: the sum as it was
     // rounded where that is right to its six digits, else the compensated sum.
     // Failure::tooLarge for a sum that is not finite.
     Result result() const;
+    // Whether values known better than the samples' bounds say could show digits of the sum
+    // that their errors hide: with no error in the values, at least one of its digits, not 0,
+    // would be known.
+    bool valuesHideDigits() const;
 
 private:
+    // The same terms added without losing what each addition rounds away (Neumaier).
+    void addCompensated(double term) {
+        const double t = compensated_ + term;
+        lost_ += std::fabs(compensated_) >= std::fabs(term) ? (compensated_ - t) + term
+                                                            : (term - t) + compensated_;
+        compensated_ = t;
+        magnitude_ += std::fabs(term);
+    }
+
     double weight_;
     double sumi_ = 0;
     double compensated_ = 0, lost_ = 0;

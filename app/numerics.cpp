@@ -37,6 +37,20 @@ Sample sampleBeyondDoubles(const TypedFunction& f, double x, double value) {
     return {rounded, error};
 }
 
+Sample sampleInWide(const TypedFunction& f, double x, double value, double error) {
+    const Bounded<Wide> wide = preciseValue<Wide>(f.program(), x);
+    if (!isfinite(wide.value) || !isfinite(wide.error)) return {value, error};
+    const double high = static_cast<double>(wide.value);
+    if (!std::isfinite(high)) return {value, error};
+    const double low = static_cast<double>(wide.value - high);
+    // The wider value's bound, and what rounding the rest to a double left.
+    const double bound = static_cast<double>(wide.error) * (1 + 0x1p-40) + std::fabs(low) * 0x1p-52;
+    if (!(bound < error)) return {value, error};
+    return {high, bound, low};
+}
+
+void prepareWide(const TypedFunction& f, double x) { preciseValue<Wide>(f.program(), x); }
+
 Failure classify(double value, bool unreadable, Failure notFinite) {
     switch (checkvalue(value, unreadable)) {
         case 0: return Failure::none;

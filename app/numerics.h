@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "evaluator.h"
@@ -108,6 +109,9 @@ constexpr std::size_t kSampleChunk = 4096;
 struct Sample {
     double value;
     double error;
+    // Where the value was evaluated in wider precision, what rounding it to a double left
+    // (value + low is that wider value within error); 0 otherwise.
+    double low = 0;
 
     // What the sample stands for: notFinite for a value that truly is not finite.
     Failure failure(Failure notFinite) const {
@@ -119,18 +123,29 @@ struct Sample {
 // The value of the function at x where doubles gave value, which is not finite: the value in
 // wider precision where that is a double, with its error bound; else as Sample says.
 Sample sampleBeyondDoubles(const TypedFunction& f, double x, double value);
+// The value of the function at x in wider precision, where doubles gave value with error: as
+// a double and the rest, with a bound far below a unit of the double; as it was where the
+// wider precision bounds it no better.
+Sample sampleInWide(const TypedFunction& f, double x, double value, double error);
+// Readies the wider precision's constants for the functions f uses, before threads share them.
+void prepareWide(const TypedFunction& f, double x);
+
+// How the values are taken: in doubles, or, where a double's error is not 0, again in wider
+// precision (some hundred times slower).
+enum class Precision { doubles, wide };
 
 // The values of f at point(k) for k = 0, 1, ..., count - 1, with their error bounds, handed to
 // use(k, value, error) in that order on the calling thread while the pool's threads compute
 // the next ones, a block of points at a time. Stops at the first value that cannot be used
 // and gives its failure (notFinite for a value that is not a number or infinite,
 // Failure::tooLarge for one beyond the largest double); the values after it are not handed
-// over. point(k) runs on any thread.
+// over. point(k) runs on any thread. use(k, sample) may also take the Sample whole.
 template <typename Point, typename Use>
 Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count, Point point,
-                      Use use, Failure notFinite) {
+                      Use use, Failure notFinite, Precision precision = Precision::doubles) {
     // A text that cannot be read fails at its first sample, as at every one.
     if (f.unreadable()) return Failure::unreadable;
+    if (precision == Precision::wide && count > 0) prepareWide(f, point(0));
     return useInOrderUntilFailure<Sample>(
         pool, count, kSampleChunk,
         [&](std::size_t first, std::size_t size, Sample* out) {
@@ -139,13 +154,24 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
             for (std::size_t j = 0; j < size; ++j) y[j] = point(static_cast<long long>(first + j));
             f.values(y.data(), y.data(), e.data(), size);
             for (std::size_t j = 0; j < size; ++j) {
-                out[j] = std::isfinite(y[j]) ? Sample{y[j], e[j]}
-                                             : sampleBeyondDoubles(
-                                                   f, point(static_cast<long long>(first + j)), y[j]);
+                const long long k = static_cast<long long>(first + j);
+                if (!std::isfinite(y[j])) {
+                    out[j] = sampleBeyondDoubles(f, point(k), y[j]);
+                } else if (precision == Precision::wide && e[j] > 0) {
+                    out[j] = sampleInWide(f, point(k), y[j], e[j]);
+                } else {
+                    out[j] = Sample{y[j], e[j]};
+                }
             }
         },
         [notFinite](const Sample& s) { return s.failure(notFinite); },
-        [&use](long long k, const Sample& s) { use(k, s.value, s.error); });
+        [&use](long long k, const Sample& s) {
+            if constexpr (std::is_invocable_v<Use&, long long, const Sample&>) {
+                use(k, s);
+            } else {
+                use(k, s.value, s.error);
+            }
+        });
 }
 
 // The 1,000,001 equally spaced points of [a, b] (a < b, both finite) that the integral and
@@ -170,10 +196,12 @@ private:
 // first point that cannot be used gives its failure. The values are computed in blocks on the
 // pool's threads, ahead of the sum.
 template <class Sum>
-Result sumOverPoints(const TypedFunction& f, Sum& sum, WorkerPool& pool) {
+Result sumOverPoints(const TypedFunction& f, Sum& sum, WorkerPool& pool,
+                     Precision precision = Precision::doubles) {
     const Failure failure = sampleInOrder(
         pool, f, EvenPoints::kCount, [&sum](long long k) { return sum.point(k); },
-        [&sum](long long, double v, double e) { sum.add(v, e); }, Failure::domain);
+        [&sum](long long, const Sample& s) { sum.add(s.value, s.error, s.low); }, Failure::domain,
+        precision);
     if (failure != Failure::none) return {0, failure};
     return sum.result();
 }
