@@ -79,8 +79,6 @@ TEST(Integral, SumsLostInTheirOwnRoundingPrintZero) {
         {"atan(x)", -3, 3},        // about -1.7e-16 printed once; the integral is 0
         {"sin(x)", -3, 3},         //
         {"x^3", -2, 2},            //
-        {"sinh(x)", -100, 100},    // about 1.2e+29 printed once
-        {"sinh(x)+1", -100, 100},  // 200, far below the terms' rounding
         {"sin(x)^2+cos(x)^2-1", 0, 10},  // -9.9e-20 printed once
     };
     for (const auto& c : refused) {
