@@ -534,7 +534,10 @@ inline double operationError(double t, double et, double a, double ea, double r)
 // The bound as handed out: none for a value that is not finite (or an error that became NaN,
 // as 0 times an unbounded error), and widened for its own rounding.
 inline double finalError(double value, double error) {
-    return value - value == 0 && error == error ? error * kBoundRounding : kInfinity;
+    // (In this form a loop of them runs as a vector loop.)
+    const double widened = error * kBoundRounding;
+    const double finite = value - value;  // 0, or NaN for a value that is not finite
+    return finite == 0 && widened == widened ? widened : kInfinity;
 }
 
 struct Bounded {
@@ -1148,52 +1151,32 @@ private:
     Output own_ = {nullptr, nullptr};
 };
 
-// out = term OP rest with its error; operate's rule only where both may be NaN.
+// The errors first, each loop reading what the step reads and writing one block (few enough
+// pointers for the compiler's run-time overlap checks, so both run as vector loops); out may
+// be the rest's own buffer, or x, which a term may read, so the values come last.
+
+// out = term OP rest with its error; the values as combine1 computes them.
 template <int Op>
 void boundedCombine(BoundedValues term, BoundedValues rest, Output out, int count) {
-    if (commutes(Op) && term.nan && rest.nan) {
-        for (int k = 0; k < count; ++k) {
-            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
-            const double r = operate<Op>(t, a);
-            out.error[k] = operationError<Op>(t, et, a, ea, r);
-            out.at[k] = r;
-        }
-    } else {
-        for (int k = 0; k < count; ++k) {
-            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
-            const double r = plain<Op>(t, a);
-            out.error[k] = operationError<Op>(t, et, a, ea, r);
-            out.at[k] = r;
-        }
+    for (int k = 0; k < count; ++k) {
+        const double t = term.at[k], a = rest.at[k];
+        out.error[k] = operationError<Op>(t, term.error[k], a, rest.error[k], plain<Op>(t, a));
     }
+    combine1<Op>({term.at, term.nan}, {rest.at, rest.nan}, out.at, count);
 }
 
-// out = term2 OP2 (term OP rest) with its error, in one pass (out may be x, which a term may
-// read).
+// out = term2 OP2 (term OP rest) with its error; the values as combine2 computes them.
 template <int Op, int Op2>
 void boundedCombine2(BoundedValues term, BoundedValues term2, BoundedValues rest, Output out,
                      int count) {
-    if ((commutes(Op) && term.nan && rest.nan) || (commutes(Op2) && term2.nan)) {
-        for (int k = 0; k < count; ++k) {
-            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
-            const double t2 = term2.at[k], et2 = term2.error[k];
-            const double r = operate<Op>(t, a);
-            const double er = operationError<Op>(t, et, a, ea, r);
-            const double r2 = operate<Op2>(t2, r);
-            out.error[k] = operationError<Op2>(t2, et2, r, er, r2);
-            out.at[k] = r2;
-        }
-    } else {
-        for (int k = 0; k < count; ++k) {
-            const double t = term.at[k], et = term.error[k], a = rest.at[k], ea = rest.error[k];
-            const double t2 = term2.at[k], et2 = term2.error[k];
-            const double r = plain<Op>(t, a);
-            const double er = operationError<Op>(t, et, a, ea, r);
-            const double r2 = plain<Op2>(t2, r);
-            out.error[k] = operationError<Op2>(t2, et2, r, er, r2);
-            out.at[k] = r2;
-        }
+    for (int k = 0; k < count; ++k) {
+        const double t = term.at[k], a = rest.at[k], t2 = term2.at[k];
+        const double r = plain<Op>(t, a);
+        const double er = operationError<Op>(t, term.error[k], a, rest.error[k], r);
+        out.error[k] = operationError<Op2>(t2, term2.error[k], r, er, plain<Op2>(t2, r));
     }
+    combine2<Op, Op2>({term.at, term.nan}, {term2.at, term2.nan}, {rest.at, rest.nan}, out.at,
+                      count);
 }
 
 // The function of a row of kFunctions over a block with its error; whether any value is NaN.
@@ -1246,8 +1229,8 @@ constexpr auto kBoundedFunctions =
 constexpr auto kErrorColumns = errorColumns(std::make_index_sequence<std::size(kFunctions)>());
 
 // The errors of base^exponent as boundedPower forms them, z a block for the powers on the way.
-void powerErrors(const double* base, const double* eb, int exponent, double* z, double* ez,
-                 int count) {
+void powerErrors(const double* __restrict base, const double* __restrict eb, int exponent,
+                 double* __restrict z, double* __restrict ez, int count) {
     if (exponent <= 0) {
         std::fill_n(ez, count, 0.0);
         return;
