@@ -17,10 +17,12 @@
 namespace bounds {
 
 // The elementary functions in the language's order (kFunctions in evaluator.cpp).
+// clang-format off
 enum Function {
     kSin, kCos, kTan, kLog, kExp, kSec, kCot, kCosec, kSqrt, kSinh, kCosh, kTanh, kAbs, kAsin,
     kAcos, kAtan, kFunctionCount
 };
+// clang-format on
 
 template <class T>
 inline T infinity() {

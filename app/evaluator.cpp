@@ -512,7 +512,8 @@ constexpr double kBoundRounding = 1 + 0x1p-20;
 constexpr double kLibraryUlps[] = {4, 4, 4, 4, 4, 5, 5, 5, 0.5, 8, 8, 8, 0, 4, 4, 4};
 static_assert(std::size(kLibraryUlps) == std::size(kFunctions) &&
                   bounds::kFunctionCount == std::size(kFunctions) &&
-                  kFunctions[bounds::kSqrt].name[1] == 'q' && kFunctions[bounds::kAtan].name[1] == 't',
+                  kFunctions[bounds::kSqrt].name[1] == 'q' &&
+                  kFunctions[bounds::kAtan].name[1] == 't',
               "one accuracy per function, in the same order");
 
 // The library's own error for the value v of function F: ulps units in the last place of v,
@@ -1070,7 +1071,6 @@ void runBlock(const BlockCode& b, const double* x, double* y, int count, double*
         }
     }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The bounded block form: runBlock's columns and steps, each block of values beside a block of

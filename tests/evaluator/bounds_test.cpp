@@ -116,12 +116,15 @@ TEST(EvaluatorBounds, BoundsOfOrdinaryValuesAreTight) {
         double x;
         double relative;  // error <= relative * |value|
     } cases[] = {
-        {"sin(x)", 1.0, 1e-15},    {"cos(x)", 1.0, 1e-15},   {"tan(x)", 1.0, 1e-15},
-        {"exp(x)", 3.0, 1e-15},    {"log(x)", 3.0, 1e-15},   {"sqrt(x)", 2.0, 1e-15},
-        {"atan(x)", 0.5, 1e-15},   {"x*x+1", 3.0, 1e-15},    {"sqrt(1+x*x)", 2.0, 1e-15},
-        {"sin(x)*cos(x)", 1.0, 1e-14}, {"exp(sin(x))", 1.0, 1e-14},
-        {"log(x^2+1)-1", 2.0, 1e-14}, {"x^9", 1.1, 1e-14},    {"sec(x)+cosec(x)", 1.0, 1e-14},
-        {"asin(x/2)", 1.0, 1e-14},  {"tanh(x)^3", 0.7, 1e-14}, {"1/x/3", 7.0, 1e-15},
+        {"sin(x)", 1.0, 1e-15},      {"cos(x)", 1.0, 1e-15},
+        {"tan(x)", 1.0, 1e-15},      {"exp(x)", 3.0, 1e-15},
+        {"log(x)", 3.0, 1e-15},      {"sqrt(x)", 2.0, 1e-15},
+        {"atan(x)", 0.5, 1e-15},     {"x*x+1", 3.0, 1e-15},
+        {"sqrt(1+x*x)", 2.0, 1e-15}, {"sin(x)*cos(x)", 1.0, 1e-14},
+        {"exp(sin(x))", 1.0, 1e-14}, {"log(x^2+1)-1", 2.0, 1e-14},
+        {"x^9", 1.1, 1e-14},         {"sec(x)+cosec(x)", 1.0, 1e-14},
+        {"asin(x/2)", 1.0, 1e-14},   {"tanh(x)^3", 0.7, 1e-14},
+        {"1/x/3", 7.0, 1e-15},
     };
     for (const auto& c : cases) {
         support::setFunctionText(c.text);
@@ -140,10 +143,12 @@ TEST(EvaluatorBounds, ExactAndUndefinedValues) {
         double x;
         double error;
     } cases[] = {
-        {"x", 0.1, 0},         {"7", 3.0, 0},          {"x-x", 0.3, 0},         {"abs(x)", -2.5, 0},
-        {"x^0", 5.0, 0},       {"x^1", 0.1, 0},        {"sqrt(x)", 0.0, 0},     {"2x", 1.0, 0},
-        {"log(x)", 0.0, kInf}, {"log(x)", -1.0, kInf}, {"1/x", 0.0, kInf},      {"0/x", 0.0, kInf},
-        {"exp(x)", 1e3, kInf}, {"x", kInf, kInf},      {"asin(x)", 2.0, kInf},  {"1/exp(x)", 1e3, kInf},
+        {"x", 0.1, 0},           {"7", 3.0, 0},      {"x-x", 0.3, 0},
+        {"abs(x)", -2.5, 0},     {"x^0", 5.0, 0},    {"x^1", 0.1, 0},
+        {"sqrt(x)", 0.0, 0},     {"2x", 1.0, 0},     {"log(x)", 0.0, kInf},
+        {"log(x)", -1.0, kInf},  {"1/x", 0.0, kInf}, {"0/x", 0.0, kInf},
+        {"exp(x)", 1e3, kInf},   {"x", kInf, kInf},  {"asin(x)", 2.0, kInf},
+        {"1/exp(x)", 1e3, kInf},
     };
     for (const auto& c : cases) {
         support::setFunctionText(c.text);
@@ -182,9 +187,9 @@ TEST(EvaluatorBounds, PreciseDomainsAsInDouble) {
         double x;
         bool nan;  // otherwise an infinity
     } cases[] = {
-        {"log(x)", -1.0, true},  {"sqrt(x)", -1.0, true}, {"asin(x)", 2.0, true},
-        {"acos(x)", -2.0, true}, {"0/x", 0.0, true},      {"log(x)", 0.0, false},
-        {"1/x", 0.0, false},     {"cosec(x)", 0.0, false}, {"x", kInf, false},
+        {"log(x)", -1.0, true},  {"sqrt(x)", -1.0, true},   {"asin(x)", 2.0, true},
+        {"acos(x)", -2.0, true}, {"0/x", 0.0, true},        {"log(x)", 0.0, false},
+        {"1/x", 0.0, false},     {"cosec(x)", 0.0, false},  {"x", kInf, false},
         {"sin(x)", kInf, true},  {"x", std::nan(""), true}, {"exp(exp(x))", 1e3, false},
     };
     for (const auto& c : cases) {
@@ -214,9 +219,9 @@ TEST(EvaluatorBounds, PreciseValuesFollowTheLanguage) {
         double x;
         double value;
     } cases[] = {
-        {"2*x+1", 3.0, 8},   {"x-1+x", 5.0, -1}, {"8/x/2", 2.0, 8}, {"x^9", 2.0, 512},
-        {"x^0", 0.0, 1},     {"abs(x)", -2.0, 2}, {"x/2*x", 3.0, 0.5}, {"sqrt(x)", 9.0, 3},
-        {"x^3", -10.0, -1000},
+        {"2*x+1", 3.0, 8},   {"x-1+x", 5.0, -1},  {"8/x/2", 2.0, 8},
+        {"x^9", 2.0, 512},   {"x^0", 0.0, 1},     {"abs(x)", -2.0, 2},
+        {"x/2*x", 3.0, 0.5}, {"sqrt(x)", 9.0, 3}, {"x^3", -10.0, -1000},
     };
     for (const auto& c : cases) {
         support::setFunctionText(c.text);
@@ -234,7 +239,7 @@ TEST(EvaluatorBounds, DigitsKnownOnlyWhereTheIntervalRoundsAlike) {
     EXPECT_TRUE(digitsKnown(0.0, 0, 6));
     EXPECT_TRUE(digitsKnown(1.234564, 1e-10, 6));
     EXPECT_FALSE(digitsKnown(1.2345650000001, 1e-12, 6));  // straddles 1.234565
-    EXPECT_FALSE(digitsKnown(1e-20, 1e-19, 6));              // reaches zero
+    EXPECT_FALSE(digitsKnown(1e-20, 1e-19, 6));            // reaches zero
     EXPECT_FALSE(digitsKnown(1.0, kInf, 6));
     EXPECT_FALSE(digitsKnown(std::nan(""), 0.1, 6));
     EXPECT_TRUE(digitsKnown(-3.5, 1e-9, 6));
