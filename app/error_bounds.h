@@ -17,10 +17,12 @@
 namespace bounds {
 
 // The elementary functions in the language's order (kFunctions in evaluator.cpp).
+// clang-format off
 enum Function {
     kSin, kCos, kTan, kLog, kExp, kSec, kCot, kCosec, kSqrt, kSinh, kCosh, kTanh, kAbs, kAsin,
     kAcos, kAtan, kFunctionCount
 };
+// clang-format on
 
 template <class T>
 inline T infinity() {
@@ -93,7 +95,8 @@ inline T propagated(const T& a, const T& ea, const T& v) {
 // for a product or quotient that underflows; a sum that underflows is exact).
 //   + and -: et + ea
 //   *: |t| ea + |a| et + et ea
-//   /: (et + |r| ea) / (|a| - ea), no bound where the divisor's interval holds 0
+//   /: (et + |r| ea) / (|a| - ea), no bound where the divisor's interval holds 0 (+infinity,
+//      or NaN: the caller takes a NaN error for none)
 template <int Op, class T>
 inline T operationError(const T& t, const T& et, const T& a, const T& ea, const T& r,
                         const T& halfUlp, const T& tiny) {
@@ -102,7 +105,11 @@ inline T operationError(const T& t, const T& et, const T& a, const T& ea, const 
     if (Op <= 1) return et + ea + rounding;
     if (Op == 2) return fabs(t) * ea + fabs(a) * et + et * ea + (rounding + tiny);
     const T b = fabs(a);
-    return ea >= b ? infinity<T>() : T((et + fabs(r) * ea) / (b - ea) + (rounding + tiny));
+    // Infinity added rather than chosen, so that a loop of them runs as a vector loop (where
+    // the divisor's interval holds 0 the quotient is negative, infinite or 0/0, and the sum
+    // +infinity or NaN, which is no bound either).
+    const T unbounded = ea >= b ? infinity<T>() : T(0);
+    return (et + fabs(r) * ea) / (b - ea) + (rounding + tiny) + unbounded;
 }
 
 }  // namespace bounds

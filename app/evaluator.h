@@ -70,6 +70,7 @@ public:
     // A term: a digit, x, x^exponent, function(x) or function(x)^exponent, a power being
     // computed as mult computes it. The functions in the language's order; sec, cot and cosec
     // are 1 / cos, 1 / tan and 1 / sin of the argument.
+    // clang-format off
     enum class Elementary : unsigned char {
         sin, cos, tan, log, exp, sec, cot, cosec, sqrt, sinh, cosh, tanh, abs, asin, acos, atan
     };
@@ -77,13 +78,14 @@ public:
         load, add, subtract, multiply, divide, push, addPop, subtractPop, multiplyPop, dividePop,
         apply
     };
+    // clang-format on
     enum class TermKind : unsigned char { constant, x, powerOfX, powerForm, functionOfX };
     struct Step {
         StepKind kind;
-        TermKind term;          // load, add ... divide
-        Elementary function;    // apply, powerForm, functionOfX
-        int exponent;           // powerOfX, powerForm
-        double constant;        // constant
+        TermKind term;        // load, add ... divide
+        Elementary function;  // apply, powerForm, functionOfX
+        int exponent;         // powerOfX, powerForm
+        double constant;      // constant
     };
     // The steps, in order; empty when the text cannot be read (failed()) or, never for a text
     // that fits fun, when it is too long to be compiled.

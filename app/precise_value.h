@@ -3,7 +3,16 @@
 // Boost.Multiprecision in (header-only, Debian's libboost-dev).
 #pragma once
 
+// (GCC's optimizer sees array bounds crossed in Boost's fixed-size integers where none are:
+// mingw-w64's GCC 12 says so of cpp_int's shifts.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "evaluator.h"
 

@@ -6,7 +6,8 @@
 //
 // Block evaluation (FunctionProgram::values over runs of 4096 points) against a compiled C++
 // lambda of the same function over the same points, and against valf point by point:
-// "x_lambda" is the block form's time per point divided by the lambda's.
+// "x_lambda" is the block form's time per point divided by the lambda's; "x_block" is the time
+// of the block form with error bounds (values(x, y, error, n)) divided by that without.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -204,10 +205,19 @@ void BM_Block(benchmark::State& state, const char* text, F lambda) {
             return;
         }
     }
-    // The three alternate, run by run, so that a machine busy with other work slows all alike.
-    double ours = 0, compiled = 0, one = 0;
+    // The four alternate, run by run, so that a machine busy with other work slows all alike.
+    std::vector<double> errors(kRun);
+    double ours = 0, compiled = 0, one = 0, bounded = 0;
     for (auto _ : state) {
         double now = cpuNs();
+        for (int r = 0; r < kRepeats; ++r) {
+            program.values(x.data(), y.data(), errors.data(), kRun);
+            benchmark::DoNotOptimize(y.data());
+            benchmark::DoNotOptimize(errors.data());
+            benchmark::ClobberMemory();
+        }
+        bounded += cpuNs() - now;
+        now = cpuNs();
         for (int r = 0; r < kRepeats; ++r) {
             program.values(x.data(), y.data(), kRun);
             benchmark::DoNotOptimize(y.data());
@@ -234,7 +244,10 @@ void BM_Block(benchmark::State& state, const char* text, F lambda) {
     ours /= points;
     compiled /= points;
     one /= points;
+    bounded /= points;
     state.counters["block_ns"] = ours;
+    state.counters["bounded_ns"] = bounded;
+    state.counters["x_block"] = bounded / ours;
     state.counters["lambda_ns"] = compiled;
     state.counters["valf_ns"] = one;
     state.counters["x_lambda"] = ours / compiled;

@@ -4,7 +4,8 @@
 // its classification must match the value and the failure flag. valf (the compiled program) and
 // valfReference (the straightforward reader) must give the same value (the same bits, or NaN for
 // both) and leave the same i and n. FunctionProgram must give valf's bits exactly, NaN payloads
-// included, one point at a time and in a block.
+// included, one point at a time and in a block, and so must its bounded forms, whose errors
+// must agree bit for bit between a point and a block.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FunctionProgram program;
     double blockValues[std::size(points)];
     program.values(points, blockValues, std::size(points));
+    double boundedValues[std::size(points)], blockErrors[std::size(points)];
+    program.values(points, boundedValues, blockErrors, std::size(points));
     for (std::size_t k = 0; k < std::size(points); ++k) {
         const double point = points[k];
         double x = point;
@@ -88,6 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(program.failed() == failed);
         require(sameBits(program.value(point), v));
         require(sameBits(blockValues[k], v));
+        // The bounded forms: the same values, and errors alike between a point and a block,
+        // none for a value that is not finite, 0 for the sentinel.
+        double error = -1;
+        require(sameBits(program.value(point, error), v));
+        require(sameBits(boundedValues[k], v));
+        require(sameBits(blockErrors[k], error));
+        require(error >= 0);
+        require(std::isfinite(v) || error == std::numeric_limits<double>::infinity());
+        require(!failed || error == 0);
         switch (checkvalue(v, failed)) {
             case 2: require(failed); break;
             case 1: require(!failed && (std::isnan(v) || std::isinf(v))); break;

@@ -117,9 +117,9 @@ TEST_F(ConsoleInput, ANumberIsTheWholeLineButForBlanksAroundIt) {
         {"inf", false, 0},
         {"1e309", false, 0},
         {"-1e309", false, 0},
-        {"1e-400", false, 0},   // underflows to zero
+        {"1e-400", false, 0},  // underflows to zero
         {"-1e-400", false, 0},
-        {"1e-310", false, 0},   // underflows to a subnormal
+        {"1e-310", false, 0},  // underflows to a subnormal
         {"0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -179,7 +179,8 @@ TEST_F(ConsoleInput, WholeNumbersBeyondAnIntAreToldApart) {
         const char* line;
         bool beyond;
     } cases[] = {{"2147483648", true}, {"-2147483649", true}, {" +99999999999999999999 ", true},
-                 {"2.5", false},       {"7x", false},         {"1e10", false}, {"-", false}};
+                 {"2.5", false},       {"7x", false},         {"1e10", false},
+                 {"-", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         feed(std::string(c.line) + "\n2147483647\n");

@@ -46,7 +46,8 @@ TEXTS = [
     ("x^9*x^9+1", lambda x: x ** 9 * (x ** 9 + 1)),
     ("1/x/3", lambda x: 1 / (x / 3)),
     ("sqrt(1+x*x)", lambda x: mp.sqrt(1 + x * x)),
-    ("sin(exp(x))", lambda x: mp.sin(mp.exp(x))),
+    # (the sine of exp(x) beyond a double would take mpmath forever)
+    ("sin(exp(x))", lambda x: mp.sin(mp.exp(x)) if x < 710 else mp.inf),
     ("exp(sin(x))*cos(x)", lambda x: mp.exp(mp.sin(x)) * mp.cos(x)),
     ("log(abs(x)+1)/x", lambda x: mp.log(abs(x) + 1) / x),
     ("atan(x)+atan(1/x)", lambda x: mp.atan(x) + mp.atan(1 / x)),
@@ -62,7 +63,7 @@ POINTS = []
 for m in ["1e-12", "1e-8", "1e-3", "0.5", "1", "3", "10", "1e3", "1e6", "1e12"]:
     POINTS += [m, "-" + m]
 POINTS += ["0", "1.5707963267948966", "3.141592653589793", "0.9999999", "-0.9999999",
-           "1e22", "700", "-700", "20"]
+           "1e22", "1e100", "1e300", "700", "-700", "20"]
 
 
 def exact(text):
@@ -83,16 +84,17 @@ def value(f, p, dps):
 def truth(f, p):
     """The value, to 64 digits, from two precisions that agree on them (0 for a value that
     vanishes at both); None where undefined or where no two precisions agree."""
-    last = value(f, p, 100)
+    last, lastDps = value(f, p, 100), 100
     for dps in (800, 3000):
         v = value(f, p, dps)
         if v is None or last is None:
             return None
-        if abs(v) < mp.mpf(10) ** (-dps // 2) and abs(last) < mp.mpf(10) ** (-40):
-            return mp.mpf(0)
         if abs(v - last) <= abs(v) * mp.mpf(10) ** -70:
             return v
-        last = v
+        # A value that shrinks with the precision is the rounding of a zero.
+        if abs(v) < mp.mpf(10) ** (10 - dps) and abs(last) < mp.mpf(10) ** (10 - lastDps):
+            return mp.mpf(0)
+        last, lastDps = v, dps
     return None
 
 

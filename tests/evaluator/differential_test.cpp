@@ -139,10 +139,10 @@ bool programMatchesValf(const std::string& label, const double* points, std::siz
             (!std::isfinite(expected[k]) && error != HUGE_VAL) || (failed && error != 0)) {
             ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(points[k]) << " (point " << k
                           << " of " << count << "): valf " << bitsOf(expected[k])
-                          << ", bounded value " << bitsOf(oneBounded) << " error "
-                          << bitsOf(error) << ", block " << bitsOf(bounded[k]) << " error "
-                          << bitsOf(errors[k]) << ", in place " << bitsOf(boundedInPlace[k])
-                          << " error " << bitsOf(errorsInPlace[k]);
+                          << ", bounded value " << bitsOf(oneBounded) << " error " << bitsOf(error)
+                          << ", block " << bitsOf(bounded[k]) << " error " << bitsOf(errors[k])
+                          << ", in place " << bitsOf(boundedInPlace[k]) << " error "
+                          << bitsOf(errorsInPlace[k]);
             return false;
         }
     }

@@ -62,11 +62,9 @@ void walkClose(const Case* cases, size_t count) {
 
 TEST(Evaluator, SimpleTermsReadAsOneCharacterEach) {
     const Case cases[] = {
-        {"7", 123.0, 7},   {"0", 5.0, 0},
-        {"9", -1.0, 9},    {"x", 2.5, 2.5},
+        {"7", 123.0, 7},   {"0", 5.0, 0},    {"9", -1.0, 9},    {"x", 2.5, 2.5},
         {"x", -0.0, -0.0}, {"x^0", 0.0, 1},  // 0 to the power 0 is 1
-        {"x^1", -3.0, -3}, {"x^2", -3.0, 9},
-        {"x^9", 2.0, 512}, {"cosh(x)^0", 2.0, 1},
+        {"x^1", -3.0, -3}, {"x^2", -3.0, 9}, {"x^9", 2.0, 512}, {"cosh(x)^0", 2.0, 1},
     };
     walkExact(cases, std::size(cases));
 }
