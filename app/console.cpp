@@ -14,6 +14,7 @@
 #include <limits>
 #include <new>
 #include <sstream>
+#include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
@@ -140,6 +141,9 @@ void endOnOutOfMemory() {
             if (std::current_exception()) std::rethrow_exception(std::current_exception());
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
+        } catch (const std::system_error& e) {
+            // A thread the system could not start: out of memory or of processes.
+            outOfMemory = e.code() == std::errc::resource_unavailable_try_again;
         } catch (...) {
         }
         if (!outOfMemory) std::abort();
