@@ -91,7 +91,9 @@ void openWindow(int width, int height, const char* title, WindowBody body) {
     try {
         error = windowThread().start([=] { body(width, height, name, scale); });
     } catch (const std::system_error&) {
-        // No thread for the window: the system is out of memory or of processes.
+        error = kNoMemoryForWindow;  // no thread: out of memory or of processes
+    }
+    if (error == kNoMemoryForWindow) {
         std::fputs("plotgraph: memory ran out\n", stderr);
         std::exit(exit_status::kOutOfMemory);
     }
