@@ -7,7 +7,9 @@ The limit is stepped by a megabyte from where the program cannot even be loaded 
 its window opens three times running. At every step the program must end with status 8 and
 "plotgraph: memory ran out", or with status 1 and one line saying why no window opened, or
 open its window (it is then ended); never with a signal, an abort or a window system's own
-messages. Below the program's own start only the dynamic loader may refuse it.
+messages. Below the program's own start only the dynamic loader may refuse it. First, as an
+ordinary user allowed one process (when run as root, with setpriv), the window's thread
+cannot start: status 8 and the memory line too.
 
 Exit status 0 when every step ends so, 1 on the first that does not, 77 (skipped) when Xvfb
 or its tools are missing.
@@ -15,6 +17,7 @@ or its tools are missing.
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -63,9 +66,23 @@ def one_step(x, program, megabytes, work):
     raise CheckFailed(what)
 
 
+def no_thread_for_the_window(x, program):
+    if os.geteuid() != 0 or shutil.which("setpriv") is None or shutil.which("prlimit") is None:
+        print("no run without threads: needs root, prlimit and setpriv")
+        return
+    result = subprocess.run(
+        ["prlimit", "--nproc=1", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+         program], env=x.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE, timeout=STEP_SECONDS, check=False)
+    if result.returncode != 8 or result.stderr != b"plotgraph: memory ran out\n":
+        raise CheckFailed("without threads: status %d, stderr %r"
+                          % (result.returncode, result.stderr))
+
+
 def run(program):
     seen = []
     with xdisplay.Xvfb() as x, tempfile.TemporaryDirectory() as work:
+        no_thread_for_the_window(x, program)
         opened_in_a_row = 0
         for megabytes in range(FIRST_MB, LAST_MB + 1):
             end = one_step(x, program, megabytes, work)
