@@ -13,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -134,14 +136,21 @@ TEST(WorkerPool, NoThreadToSpareLeavesTheWorkToTheCaller) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // The child never returns into the test program: whatever happens, it ends here.
+        std::set_terminate([] { _exit(3); });
         const rlimit one{1, 1};
         if (setrlimit(RLIMIT_NPROC, &one) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             _exit(2);
-        WorkerPool pool(4);
+        std::unique_ptr<WorkerPool> pool;
+        try {
+            pool = std::make_unique<WorkerPool>(4);
+        } catch (...) {
+            _exit(3);
+        }
         std::size_t next = 0;
-        bool right = pool.threads() == 1;
+        bool right = pool->threads() == 1;
         right = computeInOrder<double>(
-                    pool, 1000, 64,
+                    *pool, 1000, 64,
                     [](std::size_t first, std::size_t size, double* out) {
                         for (std::size_t k = 0; k < size; ++k) out[k] = itemValue(first + k);
                     },
