@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
 #include <windows.h>
 #else
@@ -67,7 +70,8 @@ void recordPending(const std::string& name) {
 }
 
 #ifdef _WIN32
-// A console's Ctrl-C ends the process from another thread, as a signal would end it here.
+// A console's Ctrl-C ends the process from a thread of its own, which nothing here can
+// hold back: only an exit removes the file.
 struct SignalsHeld {
     SignalsHeld() {}
 };
