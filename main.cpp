@@ -7,6 +7,7 @@
 #include "exit_status.h"
 #include "menu.h"
 #include "program_info.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
 #endif
             continue;
         }
-        std::cerr << "plotgraph: unknown option \"" << arg << "\" (plotgraph --help lists the "
+        std::cerr << "plotgraph: unknown option \"" << shownText(arg)
+                  << "\" (plotgraph --help lists the "
                   << "options)" << std::endl;
         return exit_status::kBadUsage;
     }

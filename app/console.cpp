@@ -15,6 +15,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <type_traits>
 
 #ifdef _WIN32
@@ -168,6 +169,9 @@ void endOnOutOfMemory() {
             if (std::current_exception()) std::rethrow_exception(std::current_exception());
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
+        } catch (const std::system_error& e) {
+            // A thread the system could not start: out of memory or of processes.
+            outOfMemory = e.code() == std::errc::resource_unavailable_try_again;
         } catch (...) {
         }
         if (!outOfMemory) std::abort();

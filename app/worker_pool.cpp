@@ -2,6 +2,8 @@
 #include "worker_pool.h"
 
 #include <limits>
+#include <new>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -28,7 +30,14 @@ int coresAvailable() {
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) {
-    for (int k = 1; k < threads; ++k) workers_.emplace_back([this] { work(); });
+    // Threads only share the work: where the system gives no more (a limit of processes or of
+    // address space), the pool makes do with those it has, down to the caller alone.
+    try {
+        workers_.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+        for (int k = 1; k < threads; ++k) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 WorkerPool::~WorkerPool() {

@@ -14,7 +14,8 @@
 
 class WorkerPool {
 public:
-    // threads: the computing threads in all, the caller's included; at least 1.
+    // threads: the computing threads in all, the caller's included; at least 1. Fewer when
+    // the system starts no more (threads() says how many); the results are the same.
     explicit WorkerPool(int threads);
     // Stops the pool's threads and waits for them; no run may be going on.
     ~WorkerPool();

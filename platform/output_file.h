@@ -1,8 +1,13 @@
-// A file written whole, as careful tools write one. A regular file, or a path where nothing
+// A file written whole, as careful editors write one. A regular file, or a path where nothing
 // is yet, is written to a temporary file in the same directory and renamed over the target
 // once complete, so that a failed write leaves whatever was there untouched (a symbolic link
-// is followed, and what it leads to is replaced). Anything else (a device, a FIFO, a
-// terminal) is written in place and never removed.
+// is followed, and what it leads to is replaced). The temporary file has no name until then
+// where the system allows, else it is removed on every end of the program that can be caught.
+// A file the rename would change in anything but its contents (more than one link, an owner,
+// group, permissions or extended attributes the new file cannot take over), or one in a
+// directory that cannot be written, gets the complete picture written into it instead, and
+// keeps all of that. Anything else (a device, a FIFO, a terminal) is written in place and
+// never removed.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +41,10 @@ private:
     bool inPlace_ = false;
     int fd_ = -1;  // the target written in place, held open from prepare on
 };
+
+// Where path leads once its symbolic links are followed (a path where nothing is, for a
+// dangling link); false, and why, on a loop or an unreadable link.
+bool followSymbolicLinks(const std::string& path, std::string& target, std::string& why);
 
 // prepare and write in one go: empty when done, else why not.
 std::string writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "exit_status.h"
+#include "shown_text.h"
 
 namespace surface {
 
@@ -31,7 +32,7 @@ double requestedScale() {
         std::fprintf(stderr,
                      "plotgraph: the window scale \"%s\" is not a number from %g to %g "
                      "(--scale, %s)\n",
-                     value, kMinScale, kMaxScale, kScaleVariable);
+                     shownText(value).c_str(), kMinScale, kMaxScale, kScaleVariable);
         std::exit(exit_status::kBadUsage);  // as for a bad option
     }
     return scale;

@@ -7,9 +7,11 @@
 // This is the only file that includes <SDL.h>.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,27 +96,30 @@ void present(SDL_Window* window, surface::Presenter& presenter, std::vector<SDL_
 Window x11Window = 0;
 XErrorHandler previousXErrorHandler = nullptr;
 
+[[noreturn]] void endOnXFailure(bool outOfMemory) {
+    std::fflush(stdout);
+    if (terminal::restoreModes()) std::fputs("\n", stderr);  // after the half-typed line
+    std::fputs(outOfMemory ? "plotgraph: memory ran out\n"
+                           : "plotgraph: the display connection was lost\n",
+               stderr);
+    _exit(outOfMemory ? exit_status::kOutOfMemory : exit_status::kDisplayLost);
+}
+
 int onXError(Display* display, XErrorEvent* error) {
     const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (x11Window != 0 && error->resourceid == x11Window && gone) endProgram();
+    // The server had no memory for a request of ours (the window's image, say).
+    if (error->error_code == BadAlloc) endOnXFailure(true);
     return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
 }
 
-// The connection itself gone (the server ended, or another client killed ours): Xlib would
-// end the process with status 1, as if no window had opened, and leave the terminal in the
-// line editor's modes.
-int onXConnectionLost(Display*) {
-    std::fflush(stdout);
-    if (terminal::restoreModes()) std::fputs("\n", stderr);  // after the half-typed line
-    std::fputs("plotgraph: the display connection was lost\n", stderr);
-    _exit(exit_status::kDisplayLost);
-}
+// The connection itself gone (the server ended, or another client killed ours), or no memory
+// left to talk over it: Xlib would end the process with status 1, as if no window had
+// opened, and leave the terminal in the line editor's modes.
+int onXConnectionLost(Display*) { endOnXFailure(errno == ENOMEM); }
 
-void watchX11(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    x11Window = info.info.x11.window;
+// From before SDL opens the display, so that a failure while it does ends as any other.
+void catchX11Failures() {
     static bool installed = false;  // a later window of the process keeps the handlers
     if (!installed) {
         installed = true;
@@ -122,9 +127,31 @@ void watchX11(SDL_Window* window) {
         XSetIOErrorHandler(onXConnectionLost);
     }
 }
+
+void watchX11(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    x11Window = info.info.x11.window;
+}
 #else
+void catchX11Failures() {}
 void watchX11(SDL_Window*) {}
 #endif
+
+// Whether bytes more of address space can be had now. The window system's libraries end the
+// process (a crash, an assertion, an exit of their own) when an allocation fails inside them,
+// so the room they need is made sure of before they are called: what opening the display and
+// a window of width x height costs, measured under X with room to spare.
+bool roomForWindow(int width, int height) {
+    constexpr std::size_t kDisplay = std::size_t(16) << 20;
+    const std::size_t bytes = kDisplay + 3 * std::size_t(width) * std::size_t(height) * 4;
+    void* room =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, bytes);
+    return true;
+}
 
 // Keys that produce no text but have a character code in a console.
 int keyCode(SDL_Keycode key) {
@@ -277,6 +304,11 @@ void run(int width, int height, const std::string& title, double requested) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A calculus tool has no reason to keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!roomForWindow(width, height)) {
+        thread.started(surface::kNoMemoryForWindow);
+        return;
+    }
+    catchX11Failures();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const std::string error = SDL_GetError() + displayNames();
         SDL_Quit();
@@ -286,6 +318,11 @@ void run(int width, int height, const std::string& title, double requested) {
     const surface::DisplayRoom room = displayRoom();
     const double scale = surface::windowScale(requested, room, width, height);
     surface::reportLoweredScale(requested, scale, room);
+    if (!roomForWindow(int(std::lround(width * scale)), int(std::lround(height * scale)))) {
+        SDL_Quit();
+        thread.started(surface::kNoMemoryForWindow);
+        return;
+    }
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), 0, 0, int(std::lround(width * scale)),
                          int(std::lround(height * scale)), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "backend.h"
 #include "exit_status.h"
+#include "shown_text.h"
 #include "window_scale.h"
 
 namespace surface {
@@ -85,9 +87,18 @@ WindowThread& windowThread() {
 void openWindow(int width, int height, const char* title, WindowBody body) {
     const double scale = requestedScale();
     const std::string name = title != nullptr ? title : "";
-    const std::string error = windowThread().start([=] { body(width, height, name, scale); });
+    std::string error;
+    try {
+        error = windowThread().start([=] { body(width, height, name, scale); });
+    } catch (const std::system_error&) {
+        error = kNoMemoryForWindow;  // no thread: out of memory or of processes
+    }
+    if (error == kNoMemoryForWindow) {
+        std::fputs("plotgraph: memory ran out\n", stderr);
+        std::exit(exit_status::kOutOfMemory);
+    }
     if (!error.empty()) {
-        std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", error.c_str());
+        std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", shownText(error).c_str());
         std::exit(exit_status::kNoWindow);
     }
 }

@@ -47,6 +47,10 @@ private:
     bool parked_ = false;
 };
 
+// What a window body gives started() when there is no memory for the window; openWindow then
+// ends the program as on any lack of memory.
+inline constexpr char kNoMemoryForWindow[] = "memory ran out";
+
 // The process's window thread; the first call arranges for it to be parked at exit. Never
 // destroyed: no destructor may stop it after the core's pages are gone.
 WindowThread& windowThread();
@@ -57,7 +61,8 @@ using WindowBody = void (*)(int width, int height, const std::string& title, dou
 
 // What backend_open does for a real window: starts body on the window thread with the scale
 // the user asked for and waits for the window. A window that cannot be made ends the program
-// with one line on stderr and status 1; a bad scale, with status 2.
+// with one line on stderr and status 1; a bad scale, with status 2; no memory or no thread
+// for it, with status 8.
 void openWindow(int width, int height, const char* title, WindowBody body);
 
 }  // namespace surface

@@ -16,6 +16,7 @@
 #include "menu.h"
 #include "output_file.h"
 #include "program_info.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ std::vector<std::pair<int, int>> parseClicks(const std::string& list, const std:
         int x = 0, y = 0;
         if (comma == std::string::npos || !parseCoordinate(word.substr(0, comma), x) ||
             !parseCoordinate(word.substr(comma + 1), y)) {
-            throw UsageError{"bad press \"" + word + "\" in " + option + ": expected X,Y"};
+            throw UsageError{"bad press \"" + shownText(word) + "\" in " + option +
+                             ": expected X,Y"};
         }
         clicks.emplace_back(x, y);
     }
@@ -118,10 +120,10 @@ std::string readClicksFile(const std::string& path) {
         const bool failed = std::ferror(f) != 0;
         std::fclose(f);
         if (text.size() > kMaxClicksFileBytes)
-            throw UsageError{"the presses file \"" + path + "\" holds more than 16 MB"};
+            throw UsageError{"the presses file \"" + shownText(path) + "\" holds more than 16 MB"};
         if (!failed) return text;
     }
-    throw UsageError{"cannot read the presses file \"" + path + "\""};
+    throw UsageError{"cannot read the presses file \"" + shownText(path) + "\""};
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -131,7 +133,7 @@ Options parseOptions(int argc, char** argv) {
         if (arg == "--help") throw Answered{std::string(kAbout) + kFunctionHelp + kOptions};
         if (arg == "--version") throw Answered{versionLine("plotgraph-headless") + "\n"};
         if (arg != "--clicks" && arg != "--clicks-file" && arg != "--frames" && arg != "--final") {
-            throw UsageError{"unknown option \"" + arg + "\""};
+            throw UsageError{"unknown option \"" + shownText(arg) + "\""};
         }
         if (k + 1 >= argc) throw UsageError{arg + " needs a value"};
         const std::string value = argv[++k];
@@ -164,12 +166,18 @@ class Pictures {
 public:
     explicit Pictures(const Options& o) : framesDir_(o.framesDir) {
         if (!framesDir_.empty()) {
+            // A symbolic link is followed, as for the final picture, to a directory made if
+            // missing.
+            std::string target, why;
+            if (!surface::followSymbolicLinks(framesDir_, target, why))
+                throw ImageNotWritten{framesDir_, why};
             std::error_code ec;
-            const std::filesystem::path dir = std::filesystem::u8path(framesDir_);
+            const std::filesystem::path dir = std::filesystem::u8path(target);
             std::filesystem::create_directories(dir, ec);
             if (!std::filesystem::is_directory(dir, ec))
                 throw ImageNotWritten{framesDir_, ec ? ec.message() : "not a directory"};
             prepare(nextFrame_.emplace(framePath(framesDir_, 1)), framePath(framesDir_, 1));
+            reportEarlierFrames(dir);
         }
         if (!o.finalPng.empty()) prepare(final_.emplace(o.finalPng), finalPath_ = o.finalPng);
     }
@@ -189,6 +197,25 @@ public:
     }
 
 private:
+    // Numbered pictures of an earlier run stay beside the new ones, which replace them only
+    // where the numbers meet: the user is told, since nothing here deletes a file.
+    void reportEarlierFrames(const std::filesystem::path& dir) const {
+        std::size_t earlier = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().u8string();
+            const std::size_t digits = name.size() - 4;
+            if (name.size() >= 8 && name.compare(digits, 4, ".png") == 0 &&
+                name.find_first_not_of("0123456789") == digits)
+                ++earlier;
+        }
+        if (earlier == 0) return;
+        std::cerr << "plotgraph-headless: the frames directory \"" << shownText(framesDir_)
+                  << "\" already holds " << earlier << " numbered picture"
+                  << (earlier == 1 ? "" : "s") << "; they are kept, and replaced only by new "
+                  << "frames of the same number" << std::endl;
+    }
+
     static void prepare(surface::OutputFile& file, const std::string& path) {
         const std::string why = file.prepare();
         if (!why.empty()) throw ImageNotWritten{path, why};
@@ -206,8 +233,8 @@ private:
 };
 
 void report(const ImageNotWritten& e) {
-    std::cerr << "plotgraph-headless: cannot write the image \"" << e.path << "\": " << e.why
-              << std::endl;
+    std::cerr << "plotgraph-headless: cannot write the image \"" << shownText(e.path)
+              << "\": " << e.why << std::endl;
 }
 
 int run(const Options& o, Pictures& pictures) {

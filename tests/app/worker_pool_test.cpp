@@ -1,12 +1,20 @@
 // The worker pool: every chunk produced once and used in order whatever the number of threads,
-// a stop that ends production before run returns, and the pool usable again afterwards.
+// a stop that ends production before run returns, the pool usable again afterwards, and a
+// pool the system gives no thread.
 #include "worker_pool.h"
 
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -119,5 +127,47 @@ TEST(WorkerPool, SharedPoolHasNoMoreThreadsThanCores) {
         EXPECT_LE(threads, static_cast<int>(cores));
     }
 }
+
+#if defined(__linux__) && !defined(__SANITIZE_THREAD__)  // no threads after its fork
+TEST(WorkerPool, NoThreadToSpareLeavesTheWorkToTheCaller) {
+    // A user at its limit of processes may start no thread: root is exempt, so a child
+    // becomes an ordinary user (a spare uid) allowed one process.
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to become a user limited to one process";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child never returns into the test program: whatever happens, it ends here.
+        std::set_terminate([] { _exit(3); });
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        std::unique_ptr<WorkerPool> pool;
+        try {
+            pool = std::make_unique<WorkerPool>(4);
+        } catch (...) {
+            _exit(3);
+        }
+        std::size_t next = 0;
+        bool right = pool->threads() == 1;
+        right = computeInOrder<double>(
+                    *pool, 1000, 64,
+                    [](std::size_t first, std::size_t size, double* out) {
+                        for (std::size_t k = 0; k < size; ++k) out[k] = itemValue(first + k);
+                    },
+                    [&](std::size_t first, std::size_t size, const double* values) {
+                        for (std::size_t k = 0; k < size; ++k)
+                            right =
+                                right && first + k == next++ && values[k] == itemValue(first + k);
+                        return true;
+                    }) &&
+                right && next == 1000;
+        _exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 }  // namespace

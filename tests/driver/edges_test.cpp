@@ -10,20 +10,34 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "screen_constants.h"
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDER_A_SANITIZER 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define UNDER_THREAD_SANITIZER 1
+#endif
 
 namespace {
 
@@ -78,11 +92,13 @@ protected:
     };
 
     // The program under sh, with the console input from a file and standard error into one.
-    Result run(const std::string& args, const std::string& input, Shell shell = {}) {
+    // as: a command the program runs under (setpriv), after the timeout.
+    Result run(const std::string& args, const std::string& input, Shell shell = {},
+               const std::string& as = "") {
         const bool ownOutput = shell.output.empty();
         if (ownOutput) shell.output = dir / "stdout";
         std::ofstream(dir / "stdin") << input;
-        const std::string command = shell.before + "timeout 60 " + HEADLESS_BIN + " " + args +
+        const std::string command = shell.before + "timeout 60 " + as + HEADLESS_BIN + " " + args +
                                     " <" + quoted(dir / "stdin") + " >" + quoted(shell.output) +
                                     " 2>" + quoted(dir / "stderr") + " " + shell.after;
         const int raw = std::system(command.c_str());
@@ -237,10 +253,6 @@ TEST_F(Edges, AClosedStandardDescriptorIsNotTakenByAPicture) {
     EXPECT_EQ(std::string(start, 8), "\x89PNG\r\n\x1a\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_A_SANITIZER 1
-#endif
-
 TEST_F(Edges, APressesFileWithoutEndIsRefused) {
     // A device that never ends (the numbers of /dev/zero), and a FIFO fed with blanks for as
     // long as it is read. Where the program's address space can be limited, a program that
@@ -307,6 +319,307 @@ TEST_F(Edges, MemoryRunningOutEndsWithOneLineAndStatusEight) {
     }
     EXPECT_GT(ranOut, 0) << "no limit was low enough";
     EXPECT_LT(ranOut, 7) << "no limit was high enough";
+}
+
+// The program run as an ordinary user, with a spare uid, in the groups given: setpriv, which
+// needs root (as does prlimit for a limit of processes, which root's own runs ignore).
+std::string asNobody(const std::string& groups = "--clear-groups") {
+    return "setpriv --reuid=65534 --regid=65534 " + groups + " ";
+}
+
+bool canBecomeNobody() {
+    return geteuid() == 0 && std::system("setpriv --help >/dev/null 2>&1") == 0 &&
+           std::system("prlimit --help >/dev/null 2>&1") == 0;
+}
+
+std::string pressList(std::initializer_list<support::Press> presses) {
+    std::string list;
+    for (const support::Press& p : presses)
+        list += (list.empty() ? "" : " ") + support::clickArg(p);
+    return list;
+}
+
+std::string clicks(std::initializer_list<support::Press> presses) {
+    return "--clicks '" + pressList(presses) + "'";
+}
+
+// Every tool that computes on the worker pool, and the plot of each mode.
+const struct PooledRun {
+    const char* name;
+    std::string clicks;
+    const char* input;
+} kPooledRuns[] = {
+    {"integral", clicks({support::kMenu, support::kIntegrator, support::kOk, support::kExit}),
+     "sin(x)*x\n-7\n5\n"},
+    {"arc length", clicks({support::kMenu, support::kArcLength, support::kOk, support::kExit}),
+     "sin(x)*x\n-7\n5\n"},
+    {"function plot",
+     clicks(
+         {support::kMenu, support::kPlotter, support::kPlotFunction, support::kOk, support::kExit}),
+     "x*sin(x)\n-30\n30\n"},
+    {"derivative plot",
+     clicks({support::kMenu, support::kPlotter, support::kPlotDerivative, support::kOk,
+             support::kExit}),
+     "x*sin(x)\n-30\n30\n"},
+};
+
+TEST_F(Edges, WithoutThreadsTheAnswersAndPicturesAreTheSame) {
+#ifdef UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "ThreadSanitizer starts a thread of its own";
+#endif
+    if (!canBecomeNobody()) GTEST_SKIP() << "needs root and setpriv to run as another user";
+    // A user with one process may start no thread (the limit counts them all); LeakSanitizer
+    // would need one for its check at exit.
+    const Shell oneProcess{"ASAN_OPTIONS=detect_leaks=0 ", "", {}};
+    fs::permissions(dir, fs::perms::all);
+    for (const PooledRun& c : kPooledRuns) {
+        SCOPED_TRACE(c.name);
+        const fs::path threaded = dir / "threaded", alone = dir / "alone";
+        fs::create_directories(threaded);
+        fs::create_directories(alone);
+        fs::permissions(alone, fs::perms::all);
+        const Result usual = run(c.clicks + " --frames " + quoted(threaded), c.input);
+        const Result one = run(c.clicks + " --frames " + quoted(alone), c.input, oneProcess,
+                               "prlimit --nproc=1 " + asNobody());
+        EXPECT_EQ(usual.status, 0) << usual.err;
+        EXPECT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(one.err, "");
+        EXPECT_EQ(one.out, usual.out);
+        EXPECT_EQ(otherNames(alone), otherNames(threaded));
+        for (const auto& frame : fs::directory_iterator(threaded)) {
+            EXPECT_TRUE(slurp(frame.path()) == slurp(alone / frame.path().filename()))
+                << frame.path().filename() << " differs";
+        }
+        fs::remove_all(threaded);
+        fs::remove_all(alone);
+    }
+}
+
+TEST_F(Edges, AddressSpaceLimitsEndWithTheMemoryLineOrSucceed) {
+#ifdef UNDER_A_SANITIZER
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
+#endif
+    // Across the limits where a derivative plot's worker threads, then its samples, no longer
+    // fit: each run ends with status 8 and one line, or as usual.
+    const PooledRun& plot = kPooledRuns[3];
+    int ranOut = 0, done = 0;
+    for (int mb = 12; mb <= 48; mb += 2) {
+        SCOPED_TRACE(std::to_string(mb) + " MB");
+        const Result r =
+            run(plot.clicks, plot.input, {"ulimit -v " + std::to_string(mb << 10) + "; ", "", {}});
+        if (r.status == 8) {
+            ++ranOut;
+            EXPECT_EQ(r.err, "plotgraph-headless: memory ran out\n");
+        } else {
+            ++done;
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+    }
+    EXPECT_GT(ranOut, 0) << "no limit was low enough";
+    EXPECT_GT(done, 0) << "no limit was high enough";
+}
+
+// What a picture file is besides its bytes, as a rename could lose it.
+struct Metadata {
+    ino_t inode = 0;
+    nlink_t links = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::string acl, attribute;  // system.posix_acl_access, user.origin
+
+    explicit Metadata(const fs::path& p) {
+        struct stat st {};
+        if (stat(p.c_str(), &st) != 0) return;
+        inode = st.st_ino;
+        links = st.st_nlink;
+        owner = st.st_uid;
+        group = st.st_gid;
+        mode = st.st_mode;
+        acl = attribute_(p, "system.posix_acl_access");
+        attribute = attribute_(p, "user.origin");
+    }
+
+    static std::string attribute_(const fs::path& p, const char* name) {
+        char value[512];
+        const ssize_t n = getxattr(p.c_str(), name, value, sizeof value);
+        return n < 0 ? "" : std::string(value, static_cast<std::size_t>(n));
+    }
+
+    std::string differences(const Metadata& o) const {
+        std::string d;
+        if (links != o.links) d += "links ";
+        if (owner != o.owner) d += "owner ";
+        if (group != o.group) d += "group ";
+        if (mode != o.mode) d += "mode ";
+        if (acl != o.acl) d += "ACL ";
+        if (attribute != o.attribute) d += "attribute ";
+        return d;
+    }
+};
+
+TEST_F(Edges, AnOverwrittenFileKeepsItsLinksOwnerGroupModeAclAndAttributes) {
+    if (!canBecomeNobody()) GTEST_SKIP() << "needs root and setpriv to run as another user";
+    const fs::path probe = dir / "probe";
+    std::ofstream(probe) << "x";
+    if (std::system(("setfacl -m u:65534:rw " + quoted(probe) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs here (or no setfacl, Debian package acl)";
+    if (setxattr(probe.c_str(), "user.origin", "test", 4, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here: " << std::strerror(errno);
+    fs::remove(probe);
+
+    // The file "end.png" in a folder of its own; who writes it (root, or an ordinary user in
+    // group 4242); whether it must keep its inode (written in place) or may be a new file
+    // that carries everything over.
+    const struct {
+        const char* name;
+        const char* setUp;  // shell commands run in the folder, as root
+        bool asNobody;
+        bool sameInode;
+    } cases[] = {
+        {"a hard link", "ln end.png other-name.png", false, true},
+        {"an ACL and an attribute", "setfacl -m u:65534:r end.png", false, false},
+        {"an ordinary user's own file with an ACL",
+         "chown 65534:65534 . end.png; setfacl -m u:0:rw end.png", true, false},
+        {"a group-shared file in a folder without setgid",
+         "chgrp 4242 . end.png; chmod 0770 .; chmod 0660 end.png", true, true},
+        {"a writable file in a folder the user cannot write", "chmod 0666 end.png", true, true},
+        {"an ordinary user's own file with a second link",
+         "chown 65534:65534 . end.png; ln end.png other-name.png", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / "folder";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        std::ofstream(folder / "end.png") << "an earlier picture";
+        ASSERT_EQ(setxattr((folder / "end.png").c_str(), "user.origin", "the user's", 10, 0), 0);
+        ASSERT_EQ(std::system(("cd " + quoted(folder) + " && " + c.setUp).c_str()), 0);
+        const std::string names = otherNames(folder);
+        const Metadata before(folder / "end.png");
+        const Result r =
+            run(std::string(kIntegralThenExit) + " --final " + quoted(folder / "end.png"),
+                kIntegralInput, {}, c.asNobody ? asNobody("--groups=4242") : "");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(slurp(folder / "end.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+        const Metadata after(folder / "end.png");
+        EXPECT_EQ(after.differences(before), "");
+        if (c.sameInode) {
+            EXPECT_EQ(after.inode, before.inode);
+        }
+        if (before.links > 1) {
+            EXPECT_EQ(slurp(folder / "other-name.png"), slurp(folder / "end.png"));
+        }
+        EXPECT_EQ(otherNames(folder), names);
+    }
+}
+
+TEST_F(Edges, AnInterruptedFramesSeriesLeavesNoStrayFile) {
+    // A series of plots, each saving frames, ended by a signal at a random moment; after every
+    // run the frames folder holds numbered pictures and nothing else.
+    std::string presses, input;
+    for (int k = 0; k < 12; ++k) {
+        presses +=
+            pressList({support::kMenu, support::kPlotter, support::kPlotFunction, support::kOk}) +
+            " ";
+        input += "x*sin(x)\n-30\n30\n";
+    }
+    std::ofstream(dir / "presses") << presses << support::clickArg(support::kExit);
+    std::ofstream(dir / "stdin") << input;
+    const fs::path frames = dir / "frames";
+    // Started with the signals' usual actions (a background job of sh ignores SIGINT).
+    const std::string command = "env --default-signal " + std::string(HEADLESS_BIN) +
+                                " --clicks-file " + quoted(dir / "presses") + " --frames " +
+                                quoted(frames) + " <" + quoted(dir / "stdin") + " >/dev/null 2>&1";
+    // How long a whole series takes here, to spread the moments over it.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    std::mt19937 random(20261218);
+    int ended = 0;
+    for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
+        for (int k = 0; k < 4; ++k) {
+            fs::remove_all(frames);
+            const long at = std::uniform_int_distribution<long>(0, whole)(random);
+            SCOPED_TRACE(std::string("SIG") + signal + " after " + std::to_string(at) + " us");
+            char wait[32];
+            std::snprintf(wait, sizeof wait, "%ld.%06ld", at / 1000000, at % 1000000);
+            const std::string script = command + " & sleep " + wait + "; kill -" + signal +
+                                       " $! 2>/dev/null; wait $! 2>/dev/null; echo $? >" +
+                                       quoted(dir / "status");
+            ASSERT_EQ(std::system(script.c_str()), 0);
+            if (std::stoi(slurp(dir / "status")) != 0) ++ended;
+            if (!fs::exists(frames)) continue;
+            for (const auto& e : fs::directory_iterator(frames)) {
+                const std::string name = e.path().filename().string();
+                EXPECT_TRUE(name.size() == 8 && name.compare(4, 4, ".png") == 0 &&
+                            name.find_first_not_of("0123456789") == 4)
+                    << "left behind: " << name;
+            }
+        }
+    }
+    EXPECT_GT(ended, 0) << "no signal came before the end";
+}
+
+TEST_F(Edges, ControlBytesFromOutsideAreShownEscaped) {
+    std::ofstream(dir / "presses") << "600,200 \x1b[?25l";
+    const fs::path nowhere = dir / "no\x1b]0;title\x07where" / "end.png";
+    const struct {
+        std::string program, args;
+        std::string shown;  // in the message
+    } cases[] = {
+        {HEADLESS_BIN, "--clicks-file " + quoted(dir / "presses"), "\"\\x1b[?25l\""},
+        {HEADLESS_BIN, "--clicks '600,200 1,\x1b[2J'", "\"1,\\x1b[2J\""},
+        {HEADLESS_BIN, "'--\x9bx\xc2\x9b'", "\"--\x9bx\\xc2\\x9b\""},
+        {HEADLESS_BIN, std::string(kIntegralThenExit) + " --final " + quoted(nowhere),
+         "no\\x1b]0;title\\x07where"},
+#ifdef PLOTGRAPH_BIN
+        {PLOTGRAPH_BIN, "'--sc\x1b[0male'", "\"--sc\\x1b[0male\""},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::ofstream(dir / "stdin") << kIntegralInput;
+        const std::string command = "timeout 60 " + c.program + " " + c.args + " <" +
+                                    quoted(dir / "stdin") + " >/dev/null 2>" +
+                                    quoted(dir / "stderr");
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && (WEXITSTATUS(raw) == 2 || WEXITSTATUS(raw) == 5));
+        const std::string err = slurp(dir / "stderr");
+        EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+        EXPECT_EQ(std::count_if(err.begin(), err.end(),
+                                [](char ch) { return (ch >= 0 && ch < 0x20) || ch == 0x7f; }),
+                  1)
+            << "one line, no control byte but its end: " << err;
+    }
+}
+
+TEST_F(Edges, FramesFollowASymbolicLinkAndEarlierPicturesAreCounted) {
+    // A dangling link to the folder, made as --final's file would be.
+    fs::create_symlink("made", dir / "frames");
+    Result r = run(std::string(kPlotThenExit) + " --frames " + quoted(dir / "frames"), kPlotInput);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_symlink(dir / "frames"));
+    EXPECT_EQ(otherNames(dir / "made"), "0001.png 0002.png ");
+
+    // Pictures of an earlier run: told, and kept.
+    std::ofstream(dir / "made" / "0007.png") << "seventh";
+    std::ofstream(dir / "made" / "notes.txt") << "not a picture";
+    std::ofstream(dir / "made" / "12.png") << "not a frame's name";
+    r = run(std::string(kPlotThenExit) + " --frames " + quoted(dir / "frames"), kPlotInput);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "plotgraph-headless: the frames directory \"" + (dir / "frames").string() +
+                         "\" already holds 3 numbered pictures; they are kept, and replaced "
+                         "only by new frames of the same number\n");
+    EXPECT_EQ(slurp(dir / "made" / "0007.png"), "seventh");
+    EXPECT_EQ(otherNames(dir / "made"), "0001.png 0002.png 0007.png 12.png notes.txt ");
 }
 
 }  // namespace
