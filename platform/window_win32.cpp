@@ -301,7 +301,9 @@ surface::DisplayRoom displayRoom(const SIZE& frame) {
 
 void loop(HWND hwnd, Window& w) {
     surface::WindowThread& thread = surface::windowThread();
+    std::string title;
     while (thread.stopRequested() == surface::WindowThread::Stop::kNo) {
+        if (thread.titleRequested(title)) SetWindowTextW(hwnd, wide(title).c_str());
         MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(w.pacer.waitMs()), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         MSG message;
