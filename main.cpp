@@ -108,5 +108,7 @@ int main(int argc, char** argv) {
     }
     attachConsole();
     takeWindowKeysIntoConsole();
-    return plotgraphMain();
+    const int status = plotgraphMain();
+    holdConsoleBeforeEnd();
+    return status;
 }

@@ -1,9 +1,12 @@
 #include "window_keys.h"
 
+#include <cstdio>
+
 #include "canvas.h"
 #include "line_editor.h"
 
 #ifdef _WIN32
+#include "console_hold.h"
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +21,33 @@ namespace {
 
 bool taken = false;
 
-#ifndef _WIN32
+#ifdef _WIN32
+bool consoleAlone = false;
+
+// Into the console's input, as if typed there: the console echoes and edits it.
+void keyTyped(int code) {
+    static HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return;
+    const WORD key = code == '\r'   ? VK_RETURN
+                     : code == '\b' ? VK_BACK
+                     : code == '\t' ? VK_TAB
+                     : code == 27   ? VK_ESCAPE
+                                    : 0;
+    INPUT_RECORD records[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        records[k].EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& e = records[k].Event.KeyEvent;
+        e.bKeyDown = k == 0;
+        e.wRepeatCount = 1;
+        e.wVirtualKeyCode = key;
+        e.uChar.UnicodeChar = static_cast<WCHAR>(code);
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(console, records, 2, &written);
+}
+#else
 // The window's keys travel through a pipe: its write end is the only thing the window's
 // thread touches, and a full pipe drops a key rather than stall the window.
 int keysIn = -1;
@@ -64,14 +93,30 @@ void takeWindowKeysIntoConsole() {
     fcntl(keysIn, F_SETFD, FD_CLOEXEC);
     fcntl(keysOut, F_SETFD, FD_CLOEXEC);
     alsoEditFrom(keysIn);
+#else
+    consoleAlone = console_hold::ownedAlone();
+    SetConsoleTitleW(L"PLOT GRAPH");
 #endif
     taken = true;
 }
 
-ConsoleLineAsked::ConsoleLineAsked() {
-#ifndef _WIN32
-    if (taken) canvas::setTypedKeyReceiver(keyTyped);
+void holdConsoleBeforeEnd() {
+#ifdef _WIN32
+    if (!consoleAlone) return;
+    std::fflush(nullptr);
+    // The window goes first: what is left to read is in the console.
+    canvas::closeCanvas();
+    console_hold::waitForEnter();
 #endif
+}
+
+ConsoleLineAsked::ConsoleLineAsked() {
+    if (!taken) return;
+#ifdef _WIN32
+    // The answer is typed there: the console comes to the front with the keyboard.
+    if (HWND console = GetConsoleWindow()) SetForegroundWindow(console);
+#endif
+    canvas::setTypedKeyReceiver(keyTyped);
 }
 
 ConsoleLineAsked::~ConsoleLineAsked() {

@@ -5,8 +5,13 @@
 #include <string>
 
 // plotgraph's main calls it once, after attachConsole. Without it (plotgraph-headless, the
-// tests) the window's keys are never taken.
+// tests) the window's keys are never taken. On Windows it also titles the console "PLOT
+// GRAPH" and notes whether the console was made for the program alone.
 void takeWindowKeysIntoConsole();
+
+// At the program's end: a console made for the program alone says "Press Enter to close
+// this window." and waits for Enter (Windows); nothing otherwise.
+void holdConsoleBeforeEnd();
 
 // Held for the whole of one console read.
 class ConsoleLineAsked {
