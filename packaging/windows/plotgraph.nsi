@@ -95,14 +95,6 @@ FunctionEnd
 Function .onInit
   SetShellVarContext all
   SetRegView 64
-  ; /D=... is taken as it stands, to the end of the command line; a folder written in quotes
-  ; (/D="C:\Program Files\PLOT GRAPH") is taken without them.
-  StrCpy $0 $INSTDIR 1
-  ${If} $0 == '"'
-    StrCpy $INSTDIR $INSTDIR "" 1
-    StrCpy $0 $INSTDIR 1 -1
-    ${IfThen} $0 == '"' ${|} StrCpy $INSTDIR $INSTDIR -1 ${|}
-  ${EndIf}
 FunctionEnd
 
 Function un.onInit
