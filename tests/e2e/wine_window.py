@@ -3,7 +3,8 @@
 window appears at 1200 x 600, a press on MENU opens the tools screen (the window shows
 plotgraph-headless.exe's frame of it, pixel for pixel), the window resized shows the same
 picture scaled and takes its presses where they are shown, the console dialogue of a plot
-gives plotgraph-headless.exe's picture, and the close box ends the program with status 0. At
+gives plotgraph-headless.exe's picture, and the close box ends the program with status 0.
+With --plot-hold 1 the thank-you box follows the plot about a second later. At
 192 dots per inch the window opens twice as large, and EXIT ends the program with status 0.
 Started as the Start menu starts it, in a console of its own, the console is titled "PLOT
 GRAPH", the window opens beside it, and the console stays after EXIT until Enter.
@@ -85,11 +86,11 @@ class Wine:
         self.server("-k")
 
 
-def open_session(x, args, name, size=(e2e.WIDTH, e2e.HEIGHT)):
+def open_session(x, args, name, size=(e2e.WIDTH, e2e.HEIGHT), program_args=()):
     """plotgraph.exe started on the display; returns once its window shows with its inside
     of size, with the session's origin there."""
     start = time.monotonic()
-    s = e2e.Session(x, ["wine", args.program], args.keep, name, crlf=True)
+    s = e2e.Session(x, ["wine", args.program] + list(program_args), args.keep, name, crlf=True)
     try:
         geometry = xdisplay.window_geometry(x.display, s.window())
         took = time.monotonic() - start
@@ -160,6 +161,24 @@ def case_plot(x, args):
     finally:
         s.close()
         reference.close()
+
+
+def case_plot_hold(x, args):
+    """--plot-hold 1: the thank-you box follows the plot about a second later."""
+    s = open_session(x, args, "wine-plot-hold", program_args=["--plot-hold", "1"])
+    try:
+        e2e.start_plot(s)
+        s.wait_for_screen(e2e.square_plot_done, "finished plot", e2e.PLOT_SECONDS, poll=0.05)
+        shown = time.monotonic()
+        s.wait_for_screen(e2e.thank_you_box, "thank-you box after the plot's hold",
+                          e2e.SCREEN_SECONDS, poll=0.05)
+        held = time.monotonic() - shown
+        expect(held < 20, "the thank-you box came %.1f s after the plot, not about 1 s" % held)
+        print("ok: --plot-hold 1: the thank-you box %.2f s after the plot was seen" % held)
+        e2e.exit_program(s)
+        s.finish()
+    finally:
+        s.close()
 
 
 def case_dense_display(x, args, wine):
@@ -264,6 +283,7 @@ def main():
     return run_cases(args.prefix, (2560, 1440), [
         lambda x, wine: case_tools_screen_and_resize(x, args),
         lambda x, wine: case_plot(x, args),
+        lambda x, wine: case_plot_hold(x, args),
         lambda x, wine: case_dense_display(x, args, wine),
         lambda x, wine: case_console_of_its_own(x, args),
     ], tools=("wineconsole",))
