@@ -428,6 +428,13 @@ TEST_F(Driver, HelpVersionAndUnknownOptionsOfBothPrograms) {
                                  "Options:", "--version", "Exit status:"}) {
             EXPECT_NE(help.out.find(part), std::string::npos) << part;
         }
+#ifdef _WIN32
+        // Windows' own words: its console, not a terminal, a line editor or a display server.
+        for (const char* elsewhere : {"X11", "terminal", "libedit"}) {
+            EXPECT_EQ(help.out.find(elsewhere), std::string::npos) << elsewhere;
+        }
+        EXPECT_NE(help.out.find("Ctrl-Z"), std::string::npos);
+#endif
         // An 80-column console wraps a line of 80 characters onto an empty next line.
         std::istringstream lines(help.out);
         for (std::string line; std::getline(lines, line);) {
