@@ -20,6 +20,24 @@ inline bool ownedAlone() {
     return GetConsoleWindow() != nullptr && GetConsoleProcessList(processes, 2) == 1;
 }
 
+// Ends a console line being read elsewhere, as if Enter were pressed.
+inline void endPendingLine() {
+    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return;
+    INPUT_RECORD enter[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        enter[k].EventType = KEY_EVENT;
+        enter[k].Event.KeyEvent.bKeyDown = k == 0;
+        enter[k].Event.KeyEvent.wRepeatCount = 1;
+        enter[k].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        enter[k].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(in, enter, 2, &written);
+    CloseHandle(in);
+}
+
 // Says "Press Enter to close this window." on the console and waits for Enter, or for the
 // console to go (its close box ends the process meanwhile). Only the console's own calls,
 // no allocation and no C library lock: safe while another thread is stopped anywhere.

@@ -52,6 +52,8 @@ void deliverTyped(int code) {
     }
 }
 
+bool typedKeysTaken() { return typedKeyHandler.load() != nullptr; }
+
 }  // namespace surface
 
 void registertypedkeyhandler(void (*fn)(int)) { surface::typedKeyHandler.store(fn); }

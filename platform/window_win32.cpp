@@ -207,9 +207,14 @@ HANDLE drawingThread = nullptr;  // the thread that opened the window
     std::fflush(nullptr);
     if (console_hold::ownedAlone()) {
         ShowWindow(hwnd, SW_HIDE);
+        const bool reading = surface::typedKeysTaken();
         if (drawingThread != nullptr) {
             SuspendThread(drawingThread);
             CancelSynchronousIo(drawingThread);
+            // A console read that was not given up (Wine's) is ended with an Enter of ours,
+            // so that the user's Enter goes to the question below; where it was given up, the
+            // question's start discards that Enter.
+            if (reading) console_hold::endPendingLine();
         }
         console_hold::waitForEnter();
     }

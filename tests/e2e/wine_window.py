@@ -221,11 +221,10 @@ def overlap(a, b):
             and b[1] < a[1] + a[3])
 
 
-def case_console_of_its_own(x, args):
-    """plotgraph.exe as the Start menu starts it, in a console made for it alone (the
-    shortcut's target under wineconsole): the console is titled "PLOT GRAPH", the window
-    opens beside it, and after EXIT the console stays until Enter."""
-    s = e2e.Session(x, ["wineconsole", args.program], args.keep, "wine-console-of-its-own")
+def console_session(x, args, name):
+    """plotgraph.exe in a console of its own: the session (its window), and the console's
+    window; checks that both are titled "PLOT GRAPH" and do not overlap."""
+    s = e2e.Session(x, ["wineconsole", args.program], args.keep, name)
     try:
         def both():
             found = xdisplay.find_windows(x.display, "^PLOT GRAPH$")
@@ -243,6 +242,32 @@ def case_console_of_its_own(x, args):
         s.origin = shapes[s.wid][:2]
         print("ok: the console titled PLOT GRAPH at %s, the window beside it at %s"
               % (shapes[console], shapes[s.wid]))
+        return s, console
+    except Exception:
+        s.close()
+        raise
+
+
+def held_until_enter(x, s, console, after):
+    """The program, ended by the user, keeps its console until Enter is pressed there."""
+    time.sleep(2)
+    expect(s.proc.poll() is None and console in xdisplay.find_windows(x.display, "."),
+           "the console went with %s" % after)
+    xdotool(x.display, "windowfocus", "--sync", console)
+    xdotool(x.display, "key", "Return")
+    status = s.wait_exit(CLOSE_SECONDS)
+    expect(status is not None, "the console still waits %d s after Enter" % CLOSE_SECONDS)
+    expect(status == 0, "after %s and Enter the status is %s, not 0" % (after, status))
+    print("ok: after %s the console stayed until Enter, then status 0" % after)
+
+
+def case_console_of_its_own(x, args):
+    """plotgraph.exe as the Start menu starts it, in a console made for it alone (the
+    shortcut's target under wineconsole): the console is titled "PLOT GRAPH", the window
+    opens beside it, and after EXIT, or the window's close box while a line is asked, the
+    console stays until Enter."""
+    s, console = console_session(x, args, "wine-console-of-its-own")
+    try:
 
         # Without a window manager Wine moves no keyboard focus between windows (the
         # program's hand-over to its console included): the keys go where the test sends them.
@@ -256,14 +281,15 @@ def case_console_of_its_own(x, args):
         print("ok: the lines typed in the console reached the program")
 
         s.press(e2e.EXIT, e2e.main_screen, "main screen before EXIT")
-        time.sleep(2)
-        expect(s.proc.poll() is None and console in xdisplay.find_windows(x.display, "."),
-               "the console went with EXIT")
-        xdotool(x.display, "windowfocus", "--sync", console)
-        xdotool(x.display, "key", "Return")
-        status = s.wait_exit(CLOSE_SECONDS)
-        expect(status is not None, "the console still waits %d s after Enter" % CLOSE_SECONDS)
-        print("ok: after EXIT the console stayed until Enter")
+        held_until_enter(x, s, console, "EXIT")
+    finally:
+        s.close()
+    s, console = console_session(x, args, "wine-console-of-its-own-closed")
+    try:
+        e2e.open_tool(s, e2e.INTEGRATOR)
+        time.sleep(1)  # the console asks for the function
+        xdisplay.close_window(x.display, s.window())
+        held_until_enter(x, s, console, "the window's close box during a console read")
     finally:
         s.close()
 
