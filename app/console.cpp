@@ -33,6 +33,7 @@
 #include "exit_status.h"
 #include "line_editor.h"
 #include "messages.h"
+#include "window_keys.h"
 
 namespace {
 
@@ -70,7 +71,15 @@ bool editedLine(InputLine& line) {
 // the canvas first composes what it owes: the window shows the finished screen meanwhile.
 bool readLine(InputLine& line) {
     canvas::flush();
+    const ConsoleLineAsked asked;
     if (lineEditing()) return editedLine(line);
+    std::string fromWindow;
+    if (windowLineFirst(fromWindow)) {
+        line.tooLong = fromWindow.size() > kKeptLength;
+        line.length = line.tooLong ? 0 : fromWindow.size();
+        std::memcpy(line.text, fromWindow.data(), line.length);
+        return true;
+    }
     std::cin.getline(line.text, sizeof line.text);
     const std::streamsize got = std::cin.gcount();
     if (std::cin.fail()) {

@@ -4,11 +4,14 @@
 #ifdef PLOTGRAPH_LINE_EDITING
 
 #include <histedit.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
 #include <string>
 
@@ -34,6 +37,44 @@ void holdBackSuspendWithoutJobControl() {
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
     pthread_sigmask(SIG_BLOCK, &suspend, nullptr);
+}
+
+int otherKeys = -1;  // alsoEditFrom's descriptor
+
+// libedit's reader, but for a second source of keys: a key from either comes as it arrives.
+// Terminal bytes are decoded in the locale's encoding, as libedit's own reader does; the
+// other source gives single ASCII bytes. 1: a character, 0: end of input, -1: error.
+int readKey(EditLine*, wchar_t* out) {
+    std::mbstate_t state{};
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {otherKeys, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;  // a resize, or back from a stop: libedit redrew
+            *out = L'\0';
+            return -1;
+        }
+        char byte = 0;
+        if ((fds[1].revents & POLLIN) != 0 && read(otherKeys, &byte, 1) == 1) {
+            *out = static_cast<wchar_t>(static_cast<unsigned char>(byte));
+            return 1;
+        }
+        if (fds[0].revents == 0) continue;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            *out = L'\0';
+            return got == 0 ? 0 : -1;
+        }
+        wchar_t wide = 0;
+        const std::size_t used = std::mbrtowc(&wide, &byte, 1, &state);
+        if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of one character
+        if (used == static_cast<std::size_t>(-1)) {
+            state = std::mbstate_t{};
+            wide = static_cast<wchar_t>(static_cast<unsigned char>(byte));
+        }
+        *out = wide;
+        return 1;
+    }
 }
 
 bool blank(const char* text, std::size_t length) {
@@ -80,6 +121,11 @@ const char* editLine(std::size_t& length) {
     return text;
 }
 
+void alsoEditFrom(int fd) {
+    otherKeys = fd;
+    if (editor != nullptr) el_set(editor, EL_GETCFN, readKey);
+}
+
 void clearLineHistory() {
     if (earlierLines == nullptr) return;
     HistEvent event;
@@ -91,6 +137,7 @@ void clearLineHistory() {
 void startLineEditing() {}
 bool lineEditing() { return false; }
 const char* editLine(std::size_t&) { return nullptr; }
+void alsoEditFrom(int) {}
 void clearLineHistory() {}
 
 #endif

@@ -15,5 +15,8 @@ bool lineEditing();
 // Returns the text (length characters, without the end of line), valid until the next call,
 // or nullptr at the end of input.
 const char* editLine(std::size_t& length);
+// From now on edited lines also take the bytes that arrive on fd (keys typed into the
+// window) as typed keys, shown and edited in the line like those of the terminal.
+void alsoEditFrom(int fd);
 // Forgets this run's earlier lines.
 void clearLineHistory();

@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "circle.h"
 #include "line.h"
+#include "plot_hold.h"
 #include "plot_layout.h"
 #include "rectangle.h"
 #include "text.h"
@@ -299,7 +300,8 @@ long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
     long long drawn = 0;
     withFixedLayout(p, [&] {
         drawn = drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax), covered);
-        canvas::wait(1000);
+        canvas::waitShowingTimeLeft(static_cast<float>(plotHoldSeconds()),
+                                    "PLOT GRAPH - plot stays ");
     });
     return drawn;
 }

@@ -30,5 +30,11 @@ const char* const kFunctionHelp =
     "  sin(x)^2         powers of sin cos tan log exp sinh cosh tanh\n"
     "  * + - /          operators, grouped from the right without precedence:\n"
     "                   2*x+1 is 2*(x+1)\n"
-    "Text that cannot be read is reported as \"INVALID SYNTAX !!!\". Typed on a terminal,\n"
-    "the console line can be edited, and the up and down arrows recall earlier lines.\n";
+    "Text that cannot be read is reported as \"INVALID SYNTAX !!!\".\n"
+#ifdef _WIN32
+    "In the console the line can be edited, and the up and down arrows (or F7)\n"
+    "recall earlier lines; Ctrl-Z then Enter at the start of a line ends the input.\n";
+#else
+    "Typed on a terminal, the console line can be edited, and the up and down\n"
+    "arrows recall earlier lines.\n";
+#endif

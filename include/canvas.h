@@ -70,8 +70,15 @@ void flush();
 void setReferenceRepaint(bool on);
 bool referenceRepaint();
 
+// While receiver is set, keys typed into the window go to receiver(code) on the window's
+// thread (printable ASCII, '\r', '\b', '\t', 27) instead of to the canvas's events; null
+// gives them back. For a program that reads a console line meanwhile.
+void setTypedKeyReceiver(void (*receiver)(int code));
 // Pauses duration seconds (milliseconds truncated toward zero).
 void wait(float duration);
+// The same pause, during which the window's title reads titlePrefix and the time left
+// ("16:40"), counting down each second; the window's title comes back after.
+void waitShowingTimeLeft(float duration, const char* titlePrefix);
 // u + (v - u) * r / 32768 with r in 0..32767 from the generator seeded by srand.
 double randuv(double u, double v);
 void srand(unsigned seed);

@@ -61,6 +61,10 @@ struct LabelledArea {
 const std::vector<LabelledArea>& labelledAreas();
 uint64_t labelledAreasGeneration();
 
+// While delaycounting runs: the text its window title begins with, else null. Read by a
+// backend's delay on the drawing thread.
+const char* delayTitlePrefix();
+
 }  // namespace surface
 
 // Provided by each backend.

@@ -113,6 +113,15 @@ void delay(int msec);
 
 // Extensions of ours.
 //
+// delay(msec), during which a real window's title reads titlePrefix followed by the time
+// left as minutes:seconds ("16:40", "0:09"), updated each second; the window's own title
+// comes back when the pause ends. Windows without a title bar ignore the title.
+void delaycounting(int msec, const char* titlePrefix);
+// While fn is registered, keys typed into a real window (as deliverTyped codes) go to
+// fn(code) on the window's thread instead of the window's key queue; null gives them back.
+// A program registers one while it reads a console line, so that a key typed into the
+// window goes to that line.
+void registertypedkeyhandler(void (*fn)(int code));
 // Blocks until input arrives or msec pass; loops that wait for input call it instead of
 // spinning. The headless backend delivers its next scripted press here.
 void waitforinput(int msec);

@@ -270,4 +270,16 @@ bool copypagerect(int src, int dst, int left, int top, int right, int bottom) {
 }
 
 void delay(int msec) { backend_delay(msec); }
+
+namespace {
+const char* gDelayTitlePrefix = nullptr;
+}  // namespace
+
+const char* surface::delayTitlePrefix() { return gDelayTitlePrefix; }
+
+void delaycounting(int msec, const char* titlePrefix) {
+    gDelayTitlePrefix = titlePrefix;
+    backend_delay(msec);
+    gDelayTitlePrefix = nullptr;
+}
 void waitforinput(int msec) { backend_waitforinput(msec); }

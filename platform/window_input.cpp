@@ -1,5 +1,7 @@
 #include "window_input.h"
 
+#include <atomic>
+
 #include "backend.h"
 #include "graphics.h"
 
@@ -35,11 +37,23 @@ void Pointer::deliverNearest(int kind, int x, int y) {
     deliverMouse(kind, pageX, pageY);
 }
 
+namespace {
+std::atomic<void (*)(int)> typedKeyHandler{nullptr};
+}  // namespace
+
 void deliverTyped(int code) {
     if ((code >= 0x20 && code < 0x7f) || code == '\r' || code == '\b' || code == '\t' ||
         code == 27) {
+        if (void (*fn)(int) = typedKeyHandler.load()) {
+            fn(code);
+            return;
+        }
         deliverKey(code);
     }
 }
 
+bool typedKeysTaken() { return typedKeyHandler.load() != nullptr; }
+
 }  // namespace surface
+
+void registertypedkeyhandler(void (*fn)(int)) { surface::typedKeyHandler.store(fn); }

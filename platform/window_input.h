@@ -34,5 +34,7 @@ private:
 // (the font has nothing else), '\r' for Enter, '\b' for Backspace, '\t' and Escape (27). Other
 // codes are dropped.
 void deliverTyped(int code);
+// Whether a typed-key handler is registered: the program is reading a console line.
+bool typedKeysTaken();
 
 }  // namespace surface

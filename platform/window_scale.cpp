@@ -39,18 +39,24 @@ double requestedScale() {
 }
 
 double windowScale(double requested, const DisplayRoom& room, int pageWidth, int pageHeight) {
-    // Under X11 nothing else scales a window for a dense screen: 144 dpi and up opens twice as
-    // large.
-    double scale = requested > 0  ? requested
-                   : room.dpi > 0 ? std::max(1.0, std::round(std::min(room.dpi / 96, kMaxScale)))
-                                  : 1;
+    // The display's scale in the steps desktops offer (125 %, 150 %, 175 %, 200 % ...): a
+    // density measured a little off 96 or 144 dpi is still 100 % or 150 %.
+    const double step = 0.25;
+    const bool fromDisplay = requested <= 0 && room.dpi > 0;
+    double scale = requested > 0 ? requested
+                   : fromDisplay
+                       ? std::max(1.0, std::round(std::min(room.dpi / 96, kMaxScale) / step) * step)
+                       : 1;
     if (room.usableWidth <= 0 || room.usableHeight <= 0) return scale;
     const double fits =
         std::min(double(room.usableWidth) / pageWidth, double(room.usableHeight) / pageHeight);
     if (scale <= fits) return scale;
-    // A whole number stays one, so that the picture stays sharp.
-    if (scale == std::floor(scale) && fits >= 1) return std::floor(fits);
-    return std::max(fits, kMinScale);
+    if (fits < 1) return std::max(fits, kMinScale);
+    // A whole number stays one, so that the picture stays sharp; the display's own scale
+    // comes down in its steps.
+    if (scale == std::floor(scale)) return std::floor(fits);
+    if (fromDisplay) return std::floor(fits / step) * step;
+    return fits;
 }
 
 void reportLoweredScale(double requested, double scale, const DisplayRoom& room) {

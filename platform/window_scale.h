@@ -28,9 +28,10 @@ struct DisplayRoom {
 };
 
 // The scale a window of a page of pageWidth x pageHeight opens at. Without a requested scale
-// (0): the whole number nearest to dpi / 96, at least 1. Either is then fitted to the usable
-// area: a whole number is lowered to the largest whole number that fits, and where not even 1
-// fits, the scale is the largest that fits, but not below kMinScale.
+// (0): dpi / 96 to the nearest quarter, at least 1 (144 dpi: 1.5). Either is then fitted to
+// the usable area: a whole number is lowered to the largest whole number that fits, the
+// display's scale to the largest quarter that fits, another to the largest scale that fits;
+// where not even 1 fits, the scale is the largest that fits, but not below kMinScale.
 double windowScale(double requested, const DisplayRoom& room, int pageWidth, int pageHeight);
 
 // One line on stderr when a requested scale was lowered to fit the display; nothing otherwise.

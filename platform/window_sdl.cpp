@@ -273,7 +273,11 @@ void loop(SDL_Window* window, int pageWidth, int pageHeight) {
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     surface::Pointer pointer(pageWidth, pageHeight, windowWidth, windowHeight);
     surface::FramePacer pacer;
+    std::string title;
     while (surface::windowThread().stopRequested() == surface::WindowThread::Stop::kNo) {
+        if (surface::windowThread().titleRequested(title)) {
+            SDL_SetWindowTitle(window, title.c_str());
+        }
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, pacer.waitMs())) {
             handleEvent(e, presenter, pointer);

@@ -67,7 +67,23 @@ void WindowThread::stop(Stop how) {
     changed_.wait_for(lock, std::chrono::seconds(2), [this] { return parked_; });
 }
 
+void WindowThread::requestTitle(const std::string& title) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    title_ = title;
+    titleChanged_ = true;
+}
+
+bool WindowThread::titleRequested(std::string& title) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!titleChanged_) return false;
+    titleChanged_ = false;
+    title = title_;
+    return true;
+}
+
 namespace {
+
+std::string ownTitle;  // as the window opened
 
 void parkAtExit() { windowThread().stop(WindowThread::Stop::kPark); }
 
@@ -87,6 +103,7 @@ WindowThread& windowThread() {
 void openWindow(int width, int height, const char* title, WindowBody body) {
     const double scale = requestedScale();
     const std::string name = title != nullptr ? title : "";
+    ownTitle = name;
     std::string error;
     try {
         error = windowThread().start([=] { body(width, height, name, scale); });
@@ -107,10 +124,35 @@ void openWindow(int width, int height, const char* title, WindowBody body) {
 
 void backend_close() { surface::windowThread().stop(surface::WindowThread::Stop::kClose); }
 
+namespace {
+
+// "16:40" for 1000 seconds, "0:09" for 9.
+std::string minutesAndSeconds(long long seconds) {
+    const long long s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
+}  // namespace
+
 void backend_delay(int msec) {
-    if (msec > 0) {
+    using Clock = std::chrono::steady_clock;
+    if (msec <= 0) return;
+    const char* prefix = surface::delayTitlePrefix();
+    if (prefix == nullptr) {
         std::this_thread::sleep_for(std::chrono::milliseconds(msec));
+        return;
     }
+    // The count in the title changes on whole seconds before the end, whatever the sleeps'
+    // lateness: each sleep runs to the next change, measured from one fixed end.
+    surface::WindowThread& thread = surface::windowThread();
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(msec);
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+        const long long seconds = (left.count() + 999) / 1000;
+        thread.requestTitle(prefix + minutesAndSeconds(seconds));
+        std::this_thread::sleep_until(end - std::chrono::seconds(seconds - 1));
+    }
+    thread.requestTitle(surface::ownTitle);
 }
 
 void backend_waitforinput(int msec) { surface::waitInputFor(msec); }

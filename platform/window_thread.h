@@ -37,6 +37,11 @@ public:
     // when asked from the window thread itself.
     void stop(Stop how);
 
+    // A new title for the window, from the drawing thread; the body's loop takes it with
+    // titleRequested (true once per change) and shows it.
+    void requestTitle(const std::string& title);
+    bool titleRequested(std::string& title);
+
 private:
     std::thread thread_;
     std::mutex mutex_;
@@ -45,6 +50,8 @@ private:
     std::string error_;
     Stop stop_ = Stop::kNo;
     bool parked_ = false;
+    std::string title_;
+    bool titleChanged_ = false;
 };
 
 // What a window body gives started() when there is no memory for the window; openWindow then

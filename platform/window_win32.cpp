@@ -25,6 +25,7 @@
 #include <string>
 
 #include "backend.h"
+#include "console_hold.h"
 #include "exit_status.h"
 #include "frame_pacer.h"
 #include "graphics.h"
@@ -195,18 +196,62 @@ void presentNow(HWND hwnd, Window& w) {
     }
 }
 
+HANDLE drawingThread = nullptr;  // the thread that opened the window
+
 // The close box ends the program at once: the main thread may be blocked in a console read,
 // so nothing waits for it. Nothing of the process's teardown runs either (ExitProcess would
-// run the runtime's detach callbacks while the drawing thread may still be drawing).
-[[noreturn]] void endProgram() {
+// run the runtime's detach callbacks while the drawing thread may still be drawing). A
+// console made for the program alone first waits for Enter, with the drawing thread stopped
+// where it is and its console read given up, so that the Enter is not taken as its line.
+[[noreturn]] void endProgram(HWND hwnd) {
     std::fflush(nullptr);
+    if (console_hold::ownedAlone()) {
+        ShowWindow(hwnd, SW_HIDE);
+        const bool reading = surface::typedKeysTaken();
+        if (drawingThread != nullptr) {
+            SuspendThread(drawingThread);
+            CancelSynchronousIo(drawingThread);
+            // A console read that was not given up (Wine's) is ended with an Enter of ours,
+            // so that the user's Enter goes to the question below; where it was given up, the
+            // question's start discards that Enter.
+            if (reading) console_hold::endPendingLine();
+        }
+        console_hold::waitForEnter();
+    }
     TerminateProcess(GetCurrentProcess(), exit_status::kExit);
     std::abort();  // not reached
 }
 
+// Where the window goes: beside the program's console, to its right or else below it, inside
+// the console's monitor's work area, so that the console stays in sight; where neither side
+// has room, to the left or above, and at the work area's corner when nothing fits.
+POINT placeBesideConsole(const SIZE& outer) {
+    HWND console = GetConsoleWindow();
+    RECT c{};
+    if (console == nullptr || !IsWindowVisible(console) || !GetWindowRect(console, &c)) {
+        return POINT{0, 0};
+    }
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromWindow(console, MONITOR_DEFAULTTONEAREST), &info)) {
+        return POINT{0, 0};
+    }
+    const RECT& work = info.rcWork;
+    auto clamp = [](LONG at, LONG size, LONG low, LONG high) {
+        return std::max(low, std::min(at, high - size));
+    };
+    const LONG y = clamp(c.top, outer.cy, work.top, work.bottom);
+    const LONG x = clamp(c.left, outer.cx, work.left, work.right);
+    if (c.right + outer.cx <= work.right) return POINT{c.right, y};
+    if (c.bottom + outer.cy <= work.bottom) return POINT{x, c.bottom};
+    if (c.left - outer.cx >= work.left) return POINT{c.left - outer.cx, y};
+    if (c.top - outer.cy >= work.top) return POINT{x, c.top - outer.cy};
+    return POINT{work.left, work.top};
+}
+
 LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Window& w) {
     switch (message) {
-        case WM_CLOSE: endProgram();
+        case WM_CLOSE: endProgram(hwnd);
         case WM_ERASEBKGND: return 1;  // every pixel is painted by the presenter
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -301,7 +346,9 @@ surface::DisplayRoom displayRoom(const SIZE& frame) {
 
 void loop(HWND hwnd, Window& w) {
     surface::WindowThread& thread = surface::windowThread();
+    std::string title;
     while (thread.stopRequested() == surface::WindowThread::Stop::kNo) {
+        if (thread.titleRequested(title)) SetWindowTextW(hwnd, wide(title).c_str());
         MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(w.pacer.waitMs()), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         MSG message;
@@ -331,8 +378,10 @@ void run(int width, int height, const std::string& title, double requested) {
     const int clientHeight = int(std::lround(height * scale));
     Window w(width, height, clientWidth, clientHeight);
     const SIZE outer = outerSize(clientWidth, clientHeight, dpi);
-    HWND hwnd = CreateWindowExW(kExStyle, kClassName, wide(title).c_str(), kStyle, 0, 0, outer.cx,
-                                outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), &w);
+    const POINT at = placeBesideConsole(outer);
+    HWND hwnd =
+        CreateWindowExW(kExStyle, kClassName, wide(title).c_str(), kStyle, at.x, at.y, outer.cx,
+                        outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), &w);
     if (hwnd == nullptr) {
         thread.started(lastError("CreateWindowExW"));
         return;
@@ -349,5 +398,9 @@ void run(int width, int height, const std::string& title, double requested) {
 }  // namespace
 
 void backend_open(int width, int height, const char* title) {
+    if (drawingThread == nullptr) {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                        &drawingThread, THREAD_SUSPEND_RESUME | THREAD_TERMINATE, FALSE, 0);
+    }
     surface::openWindow(width, height, title, run);
 }

@@ -295,13 +295,28 @@ void setReferenceRepaint(bool on) {
 
 bool referenceRepaint() { return referenceMode; }
 
-void wait(float duration) {
+namespace {
+
+// Negative, NaN and absurdly long pauses are kept in the range delay accepts.
+int pauseMs(float duration) {
     double ms = static_cast<double>(duration) * 1000.0;
-    // Negative, NaN and absurdly long pauses are kept in the range delay accepts.
     if (!(ms > 0)) ms = 0;
     if (ms > 2147483647.0) ms = 2147483647.0;
+    return static_cast<int>(ms);
+}
+
+}  // namespace
+
+void wait(float duration) {
     flush();
-    delay(static_cast<int>(ms));
+    delay(pauseMs(duration));
+}
+
+void setTypedKeyReceiver(void (*receiver)(int code)) { registertypedkeyhandler(receiver); }
+
+void waitShowingTimeLeft(float duration, const char* titlePrefix) {
+    flush();
+    delaycounting(pauseMs(duration), titlePrefix);
 }
 
 // The classic portable generator: 0..32767, reproducible for a seed on every platform.

@@ -15,43 +15,55 @@
 #include "headless.h"
 #include "menu.h"
 #include "output_file.h"
+#include "plot_hold.h"
 #include "program_info.h"
 #include "shown_text.h"
 
 namespace {
 
 const char* const kAbout =
-    "Usage: plotgraph-headless [--clicks \"X,Y X,Y ...\" | --clicks-file FILE] [--frames DIR]\n"
-    "                          [--final FILE.png]\n"
+    "Usage: plotgraph-headless [--clicks \"X,Y X,Y ...\" | --clicks-file FILE]\n"
+    "                          [--frames DIR] [--final FILE.png]\n"
+    "                          [--plot-hold SECONDS]\n"
     "       plotgraph-headless --help | --version\n"
     "\n"
-    "The calculus tool of plotgraph without a display, for scripts, tests and pictures: the\n"
-    "same program on an in-memory 1200 x 600 window. The console dialogue runs on standard\n"
-    "input and output as in plotgraph; the presses in the window come from --clicks, and\n"
-    "pauses take no real time.\n"
+    "The calculus tool of plotgraph without a display, for scripts, tests and\n"
+    "pictures: the same program on an in-memory 1200 x 600 window. The console\n"
+    "dialogue runs on standard input and output as in plotgraph; the presses in\n"
+    "the window come from --clicks, and pauses take no real time.\n"
+#ifdef _WIN32
+    "Console lines from cmd:        (echo x*x& echo 0& echo 1) | plotgraph-headless\n"
+    "               or from a file:  plotgraph-headless ... < lines.txt\n"
+    "from PowerShell:  \"x*x\", \"0\", \"1\" | plotgraph-headless ...\n"
+#endif
     "\n";
 
 const char* const kOptions =
     "\n"
     "Options:\n"
-    "  --clicks \"X,Y X,Y ...\"  window positions of left-button presses, delivered in order\n"
-    "                          whenever the program waits for a press\n"
-    "  --clicks-file FILE      the same list read from a file of at most 16 MB, presses\n"
-    "                          apart by spaces or line ends (for lists longer than one\n"
-    "                          argument may be)\n"
-    "  --frames DIR            save the window at the start of every pause as DIR/0001.png,\n"
-    "                          DIR/0002.png, ... (DIR is made if missing)\n"
+    "  --clicks \"X,Y X,Y ...\"  window positions of left-button presses, delivered\n"
+    "                          in order whenever the program waits for a press\n"
+    "  --clicks-file FILE      the same list read from a file of at most 16 MB,\n"
+    "                          presses apart by spaces or line ends (for lists\n"
+    "                          longer than one argument may be)\n"
+    "  --frames DIR            save the window at the start of every pause as\n"
+    "                          DIR/0001.png, DIR/0002.png, ... (DIR is made if\n"
+    "                          missing)\n"
     "  --final FILE.png        save the window when the program ends\n"
+    "  --plot-hold SECONDS     how long a finished plot stays, 0 to 1000 (the same\n"
+    "                          as PLOTGRAPH_PLOT_HOLD=SECONDS; 1000 without it);\n"
+    "                          here it takes no real time and changes no picture\n"
     "  --help                  print this help and exit\n"
     "  --version               print the version and exit\n"
     "\n"
     "Exit status:\n"
     "  0  \"EXIT\" was clicked\n"
-    "  2  an unknown option, or an option without its value or with a bad one\n"
+    "  2  an unknown option, an option without its value or with a bad one, or a\n"
+    "     bad PLOTGRAPH_PLOT_HOLD\n"
     "  3  the program waited for a press and none of the listed presses was left\n"
     "  4  the console input ended before \"EXIT\"\n"
-    "  5  a picture could not be written (the frames directory and the final file are\n"
-    "     tried before the dialogue starts)\n"
+    "  5  a picture could not be written (the frames directory and the final file\n"
+    "     are tried before the dialogue starts)\n"
     "  6  the console output could not be written\n"
     "  8  memory ran out\n";
 
@@ -59,6 +71,7 @@ struct Options {
     std::vector<std::pair<int, int>> clicks;
     std::string framesDir;
     std::string finalPng;
+    std::optional<std::string> plotHold;
 };
 
 struct UsageError {
@@ -132,7 +145,8 @@ Options parseOptions(int argc, char** argv) {
         const std::string arg = argv[k];
         if (arg == "--help") throw Answered{std::string(kAbout) + kFunctionHelp + kOptions};
         if (arg == "--version") throw Answered{versionLine("plotgraph-headless") + "\n"};
-        if (arg != "--clicks" && arg != "--clicks-file" && arg != "--frames" && arg != "--final") {
+        if (arg != "--clicks" && arg != "--clicks-file" && arg != "--frames" && arg != "--final" &&
+            arg != "--plot-hold") {
             throw UsageError{"unknown option \"" + shownText(arg) + "\""};
         }
         if (k + 1 >= argc) throw UsageError{arg + " needs a value"};
@@ -141,6 +155,8 @@ Options parseOptions(int argc, char** argv) {
             o.clicks = parseClicks(value, arg);
         } else if (arg == "--clicks-file") {
             o.clicks = parseClicks(readClicksFile(value), arg);
+        } else if (arg == "--plot-hold") {
+            o.plotHold = value;
         } else if (value.empty()) {
             throw UsageError{arg + " needs a non-empty path"};
         } else if (arg == "--frames") {
@@ -149,6 +165,8 @@ Options parseOptions(int argc, char** argv) {
             o.finalPng = value;
         }
     }
+    const std::string holdError = choosePlotHold(o.plotHold ? &*o.plotHold : nullptr);
+    if (!holdError.empty()) throw UsageError{holdError};
     return o;
 }
 

@@ -428,6 +428,18 @@ TEST_F(Driver, HelpVersionAndUnknownOptionsOfBothPrograms) {
                                  "Options:", "--version", "Exit status:"}) {
             EXPECT_NE(help.out.find(part), std::string::npos) << part;
         }
+#ifdef _WIN32
+        // Windows' own words: its console, not a terminal, a line editor or a display server.
+        for (const char* elsewhere : {"X11", "terminal", "libedit"}) {
+            EXPECT_EQ(help.out.find(elsewhere), std::string::npos) << elsewhere;
+        }
+        EXPECT_NE(help.out.find("Ctrl-Z"), std::string::npos);
+#endif
+        // An 80-column console wraps a line of 80 characters onto an empty next line.
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 79u) << line;
+        }
         Result version = runProgram(p.path, {"--version"}, "");
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, p.name + " " + PLOTGRAPH_VERSION + "\n");
@@ -481,6 +493,76 @@ TEST_F(Driver, PlotgraphRefusesAWindowScaleItCannotUse) {
 }
 #endif
 
+// The plot's hold is refused as the window scale is: one line, status 2, before anything
+// runs; the option wins over the environment.
+TEST_F(Driver, BothProgramsRefuseAPlotHoldTheyCannotUse) {
+    const auto notAHold = [](const std::string& value) {
+        return "the plot's hold \"" + value +
+               "\" is not a number of seconds from 0 to 1000 (--plot-hold, PLOTGRAPH_PLOT_HOLD)";
+    };
+    const std::pair<Args, std::string> cases[] = {
+        {{"--plot-hold", "abc"}, notAHold("abc")},
+        {{"--plot-hold", ""}, notAHold("")},
+        {{"--plot-hold", "1001"}, notAHold("1001")},
+        {{"--plot-hold", "-1"}, notAHold("-1")},
+        {{"--plot-hold", "1e2"}, notAHold("1e2")},
+        {{"--plot-hold", ".5"}, notAHold(".5")},
+        {{"--plot-hold", " 5"}, notAHold(" 5")},
+        {{"--plot-hold", "5", "--plot-hold", "2000"}, notAHold("2000")},
+        {{}, notAHold("soon")},  // the environment's
+    };
+    process::Options badEnvironment;
+    badEnvironment.environment = {{"PLOTGRAPH_PLOT_HOLD", "soon"}};
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        const std::string tail =
+            p.name == "plotgraph" ? "" : " (plotgraph-headless --help lists the options)";
+        for (const auto& [args, message] : cases) {
+            SCOPED_TRACE(shown(args));
+            process::Options env;
+            if (args.empty()) env = badEnvironment;
+            Result r = runProgram(p.path, args, "x\n", env);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, p.name + ": " + message + tail + "\n");
+        }
+        Result noValue = runProgram(p.path, {"--plot-hold"}, "x\n");
+        EXPECT_EQ(noValue.status, 2);
+        EXPECT_NE(noValue.err.find("--plot-hold needs a value"), std::string::npos) << noValue.err;
+    }
+    // A good option wins over a bad environment: the headless program then runs its script.
+    Result r = run(clicks({kExit}) + Args{"--plot-hold", "0.5"}, "", badEnvironment);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Pauses take no real time without a display, so the hold changes no picture and no line:
+// a plot, its thank-you box and EXIT save the same frames and transcript whatever the hold.
+TEST_F(Driver, ThePlotsHoldChangesNoFrameWithoutADisplay) {
+    const Args presses = clicks({kMenu, kPlotter, kPlotFunction, kOk, kExit});
+    const std::string input = "sin(x)\n-3\n3\n";
+    const Result standard = run(presses + Args{"--frames", (dir / "standard").string()}, input);
+    ASSERT_EQ(standard.status, 0) << standard.err;
+    ASSERT_EQ(frameCount(dir / "standard"), 2u);  // the plot, the thank-you box
+    process::Options shortHold;
+    shortHold.environment = {{"PLOTGRAPH_PLOT_HOLD", "3"}};
+    const std::pair<std::string, std::pair<Args, process::Options>> holds[] = {
+        {"zero", {{"--plot-hold", "0"}, {}}},
+        {"short", {{"--plot-hold", "5"}, {}}},
+        {"environment", {{}, shortHold}},
+    };
+    for (const auto& [name, how] : holds) {
+        SCOPED_TRACE(name);
+        const Result r =
+            run(presses + how.first + Args{"--frames", (dir / name).string()}, input, how.second);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, standard.out);
+        ASSERT_EQ(frameCount(dir / name), 2u);
+        for (const char* frame : {"0001.png", "0002.png"}) {
+            EXPECT_TRUE(slurp(dir / name / frame) == slurp(dir / "standard" / frame)) << frame;
+        }
+    }
+}
+
 // The widest interval, in both modes, in flat memory: its samples alone would take 80 MB.
 TEST_F(Driver, WidestPlotsStayUnder64Megabytes) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -524,6 +606,33 @@ TEST_F(Driver, ManPagesAndReadmeListWhatHelpLists) {
     }
 #ifdef PLOTGRAPH_BIN  // the table lists the statuses of both programs
     EXPECT_EQ(statusesIn(readme, "## Exit statuses", "## ", readmeStatus), allStatuses);
+#endif
+}
+
+// Words as a reader sees them: roff's escapes and request names gone, blanks and line ends
+// as single spaces.
+std::string wordsOf(const std::string& text) {
+    std::string words;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".", 0) == 0) line.erase(0, std::min(line.find(' '), line.size()));
+        for (size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+        std::istringstream in(line);
+        for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
+TEST_F(Driver, TheDocumentsSayHowLongAPlotStays) {
+    const std::string said =
+        "the plot stays 1000 seconds; close the window to end sooner, or start with --plot-hold";
+    const fs::path source(PLOTGRAPH_SOURCE_DIR);
+    for (const fs::path& document : {source / "README.md", source / "docs" / "plotgraph.1",
+                                     source / "docs" / "plotgraph-headless.1"}) {
+        EXPECT_NE(wordsOf(slurp(document)).find(said), std::string::npos) << document;
+    }
+#ifdef PLOTGRAPH_BIN
+    EXPECT_NE(wordsOf(runProgram(PLOTGRAPH_BIN, {"--help"}, "").out).find(said), std::string::npos);
 #endif
 }
 

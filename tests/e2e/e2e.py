@@ -6,9 +6,9 @@ for them, and both the console transcript and screenshots checked.
     e2e.py --program PATH/plotgraph --scenario NAME [--headless PATH/plotgraph-headless]
            [--keep DIR]
 
-Scenarios: integrator, plot, close-at-console, destroyed, press-during-error-box, repaint,
+Scenarios: integrator, plot, plot-hold, window-keys-plain, close-at-console, destroyed, press-during-error-box, repaint,
 scaled, long-plot, and with the console on a terminal: display-gone, window-killed,
-fatal-signal; started without standard input or output: closed-input, closed-output.
+fatal-signal, window-keys-edited; started without standard input or output: closed-input, closed-output.
 Exit status 0 when the scenario passes, 1 on the first failure, 77 (skipped) when a tool it
 needs is missing. The last screenshot of a failed wait is saved in --keep as
 e2e-<scenario>-<what>.ppm.
@@ -705,6 +705,100 @@ def scenario_plot(s, headless):
     s.finish()
 
 
+def thank_you_box(shot):
+    return count(shot, (460, 260, 740, 340), GREEN) >= 20000
+
+
+def window_name(s):
+    result = xdisplay.run_tool(["xdotool", "getwindowname", str(s.window())], s.x.display)
+    return result.stdout.decode(errors="replace").strip()
+
+
+def scenario_plot_hold(s, _headless):
+    """plotgraph --plot-hold 1: the plot stays about a second, its title counting the time
+    left, then the thank-you box and the main screen follow by themselves."""
+    titles, watching = [], threading.Event()
+
+    def watch_title():
+        while not watching.is_set():
+            name = window_name(s)
+            if not titles or titles[-1] != name:
+                titles.append(name)
+            time.sleep(0.05)
+
+    start_plot(s)
+    watcher = threading.Thread(target=watch_title, daemon=True)
+    watcher.start()
+    try:
+        s.wait_for_screen(square_plot_done, "finished plot", PLOT_SECONDS, poll=0.05)
+        shown = time.monotonic()
+        s.wait_for_screen(thank_you_box, "thank-you box after the plot's hold", SCREEN_SECONDS,
+                          poll=0.05)
+        held = time.monotonic() - shown
+        s.wait_for_screen(main_screen, "main screen after the thank-you box")
+    finally:
+        watching.set()
+        watcher.join(10)
+    # The hold runs from before the plot can be seen; a loaded machine adds to it.
+    expect(held < 20, "the thank-you box came %.1f s after the plot, not about 1 s" % held)
+    expect("PLOT GRAPH - plot stays 0:01" in titles, "the title never showed the time left: "
+           "%s" % titles)
+    expect(titles[-1] == TITLE, "the title is %r after the hold, not %r" % (titles[-1], TITLE))
+    print("ok: the thank-you box %.2f s after the plot was seen; titles %s" % (held, titles))
+    exit_program(s)
+    s.finish()
+
+
+def type_into_window(s, text, enter=True):
+    """Types text with the keyboard into the program's window, which takes the focus."""
+    xdotool(s.x.display, "windowfocus", "--sync", s.window())
+    xdotool(s.x.display, "type", "--delay", "20", text)
+    if enter:
+        xdotool(s.x.display, "key", "Return")
+
+
+def scenario_window_keys_edited(s, _headless):
+    """The console on a terminal, its line in the line editor: a function typed into the
+    window after OK shows in the editor's line and arrives as the console's line."""
+    open_tool(s, INTEGRATOR)
+    s.wait_for_text("ENTER THE FUNCTION :\n\n")
+    time.sleep(SETTLE_SECONDS)  # the editor takes the terminal
+    type_into_window(s, "x*x")
+    s.answer("Enter the Lower Limit 'a' :", "0")
+    s.answer("Enter the Upper Limit 'b' :", "1")
+    s.wait_for_text("Integral of the given function is :", COMPUTE_SECONDS)
+    expect("x*x" in s.terminal.text(), "the terminal does not show the window's keys: %r"
+           % s.terminal.text())
+    print("ok: the function typed into the window was the console's line, shown there")
+    exit_program(s)
+
+
+def scenario_window_keys_plain(s, _headless):
+    """The console on a pipe: keys typed into the window while nothing is asked stay the
+    window's; while a line is asked they make that line, echoed on the console."""
+    s.window()
+    s.wait_for_screen(main_screen, "main screen")
+    type_into_window(s, "9+", enter=False)  # nothing asks yet
+    open_tool(s, INTEGRATOR)
+    s.wait_for_text("ENTER THE FUNCTION :\n\n")
+    time.sleep(SETTLE_SECONDS)
+    type_into_window(s, "x*y", enter=False)
+    xdotool(s.x.display, "key", "BackSpace")  # a slip, erased
+    type_into_window(s, "x")
+    s.wait_for_text("Enter the Lower Limit 'a' :\n")
+    type_into_window(s, "0")
+    s.answer("Enter the Upper Limit 'b' :", "1")  # the console still answers too
+    s.wait_for_text("Integral of the given function is :", COMPUTE_SECONDS)
+    s.wait_for_text(THANKS)
+    transcript = s.transcript()
+    expect("ENTER THE FUNCTION :\n\nx*y\b \bx\n" in transcript and "INVALID" not in transcript,
+           "the window's keys did not make the function's line alone: %r" % transcript)
+    print("ok: the window's keys made the console's lines, echoed there; earlier keys stayed "
+          "the window's")
+    exit_program(s)
+    s.finish()
+
+
 def scenario_close_at_console(s, _headless):
     open_tool(s, INTEGRATOR)
     s.wait_for_text("ENTER THE FUNCTION :\n\n")
@@ -951,6 +1045,9 @@ def scenario_closed_output(s, _headless):
 SCENARIOS = {
     "integrator": scenario_integrator,
     "plot": scenario_plot,
+    "plot-hold": scenario_plot_hold,
+    "window-keys-edited": scenario_window_keys_edited,
+    "window-keys-plain": scenario_window_keys_plain,
     "close-at-console": scenario_close_at_console,
     "destroyed": scenario_destroyed,
     "press-during-error-box": scenario_press_during_error_box,
@@ -965,9 +1062,10 @@ SCENARIOS = {
 }
 # Scenarios that need more than the defaults: the program's arguments, the screen's size and
 # the window's size.
-SETUPS = {"scaled": (["--scale", "2"], (2560, 1440), (2 * WIDTH, 2 * HEIGHT))}
+SETUPS = {"scaled": (["--scale", "2"], (2560, 1440), (2 * WIDTH, 2 * HEIGHT)),
+          "plot-hold": (["--plot-hold", "1"], (1280, 720), (WIDTH, HEIGHT))}
 # Scenarios with the console on a terminal of the program's own.
-ON_TERMINAL = {"display-gone", "window-killed", "fatal-signal"}
+ON_TERMINAL = {"display-gone", "window-killed", "fatal-signal", "window-keys-edited"}
 # Scenarios whose program starts with a standard descriptor closed (shell redirections).
 CLOSED = {"closed-input": "<&-", "closed-output": ">&-"}
 

@@ -3,8 +3,11 @@
 window appears at 1200 x 600, a press on MENU opens the tools screen (the window shows
 plotgraph-headless.exe's frame of it, pixel for pixel), the window resized shows the same
 picture scaled and takes its presses where they are shown, the console dialogue of a plot
-gives plotgraph-headless.exe's picture, and the close box ends the program with status 0. At
+gives plotgraph-headless.exe's picture, and the close box ends the program with status 0.
+With --plot-hold 1 the thank-you box follows the plot about a second later. At
 192 dots per inch the window opens twice as large, and EXIT ends the program with status 0.
+Started as the Start menu starts it, in a console of its own, the console is titled "PLOT
+GRAPH", the window opens beside it, and the console stays after EXIT until Enter.
 
     wine_window.py --program PATH/plotgraph.exe --headless PATH/plotgraph-headless.exe
                    --prefix DIR [--keep DIR]
@@ -83,11 +86,11 @@ class Wine:
         self.server("-k")
 
 
-def open_session(x, args, name, size=(e2e.WIDTH, e2e.HEIGHT)):
+def open_session(x, args, name, size=(e2e.WIDTH, e2e.HEIGHT), program_args=()):
     """plotgraph.exe started on the display; returns once its window shows with its inside
     of size, with the session's origin there."""
     start = time.monotonic()
-    s = e2e.Session(x, ["wine", args.program], args.keep, name, crlf=True)
+    s = e2e.Session(x, ["wine", args.program] + list(program_args), args.keep, name, crlf=True)
     try:
         geometry = xdisplay.window_geometry(x.display, s.window())
         took = time.monotonic() - start
@@ -160,8 +163,38 @@ def case_plot(x, args):
         reference.close()
 
 
+def case_plot_hold(x, args):
+    """--plot-hold 1: the thank-you box follows the plot about a second later."""
+    s = open_session(x, args, "wine-plot-hold", program_args=["--plot-hold", "1"])
+    try:
+        e2e.start_plot(s)
+        s.wait_for_screen(e2e.square_plot_done, "finished plot", e2e.PLOT_SECONDS, poll=0.05)
+        shown = time.monotonic()
+        s.wait_for_screen(e2e.thank_you_box, "thank-you box after the plot's hold",
+                          e2e.SCREEN_SECONDS, poll=0.05)
+        held = time.monotonic() - shown
+        expect(held < 20, "the thank-you box came %.1f s after the plot, not about 1 s" % held)
+        print("ok: --plot-hold 1: the thank-you box %.2f s after the plot was seen" % held)
+        e2e.exit_program(s)
+        s.finish()
+    finally:
+        s.close()
+
+
 def case_dense_display(x, args, wine):
-    """At 192 dots per inch the window opens twice as large, each page pixel two by two."""
+    """At 144 dots per inch (150 %) the window opens at 1800 x 900; at 192 twice as large,
+    each page pixel two by two."""
+    wine.set_dpi(144)
+    try:
+        s = open_session(x, args, "wine-display-at-150", (1800, 900))
+    finally:
+        wine.set_dpi(None)
+    try:
+        s.wait_for_screen(e2e.main_screen, "main screen at 1.5 times")
+        e2e.close_window(s, "at 1.5 times", seconds=CLOSE_SECONDS)
+        print("ok: at 144 dpi the window opens at 1800 x 900")
+    finally:
+        s.close()
     wine.set_dpi(192)
     try:
         s = open_session(x, args, "wine-dense-display", (2 * e2e.WIDTH, 2 * e2e.HEIGHT))
@@ -182,6 +215,85 @@ def case_dense_display(x, args, wine):
         s.close()
 
 
+def overlap(a, b):
+    """Whether two (x, y, width, height) rectangles share a pixel."""
+    return (a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3]
+            and b[1] < a[1] + a[3])
+
+
+def console_session(x, args, name):
+    """plotgraph.exe in a console of its own: the session (its window), and the console's
+    window; checks that both are titled "PLOT GRAPH" and do not overlap."""
+    s = e2e.Session(x, ["wineconsole", args.program], args.keep, name)
+    try:
+        def both():
+            found = xdisplay.find_windows(x.display, "^PLOT GRAPH$")
+            return found if len(found) == 2 else None
+
+        found = xdisplay.wait_until(both, e2e.STARTUP_SECONDS, 0.2)
+        expect(found, "no console and window both titled \"PLOT GRAPH\": %s" % s.window_list())
+        shapes = {w: xdisplay.window_geometry(x.display, w) for w in found}
+        window = [w for w in found if shapes[w][2:] == (e2e.WIDTH, e2e.HEIGHT)]
+        expect(len(window) == 1, "no 1200 x 600 window among %s" % shapes)
+        s.wid = window[0]
+        console = [w for w in found if w != s.wid][0]
+        expect(not overlap(shapes[s.wid], shapes[console]),
+               "the window %s covers the console %s" % (shapes[s.wid], shapes[console]))
+        s.origin = shapes[s.wid][:2]
+        print("ok: the console titled PLOT GRAPH at %s, the window beside it at %s"
+              % (shapes[console], shapes[s.wid]))
+        return s, console
+    except Exception:
+        s.close()
+        raise
+
+
+def held_until_enter(x, s, console, after):
+    """The program, ended by the user, keeps its console until Enter is pressed there."""
+    time.sleep(2)
+    expect(s.proc.poll() is None and console in xdisplay.find_windows(x.display, "."),
+           "the console went with %s" % after)
+    xdotool(x.display, "windowfocus", "--sync", console)
+    xdotool(x.display, "key", "Return")
+    status = s.wait_exit(CLOSE_SECONDS)
+    expect(status is not None, "the console still waits %d s after Enter" % CLOSE_SECONDS)
+    expect(status == 0, "after %s and Enter the status is %s, not 0" % (after, status))
+    print("ok: after %s the console stayed until Enter, then status 0" % after)
+
+
+def case_console_of_its_own(x, args):
+    """plotgraph.exe as the Start menu starts it, in a console made for it alone (the
+    shortcut's target under wineconsole): the console is titled "PLOT GRAPH", the window
+    opens beside it, and after EXIT, or the window's close box while a line is asked, the
+    console stays until Enter."""
+    s, console = console_session(x, args, "wine-console-of-its-own")
+    try:
+
+        # Without a window manager Wine moves no keyboard focus between windows (the
+        # program's hand-over to its console included): the keys go where the test sends them.
+        e2e.open_tool(s, e2e.INTEGRATOR)
+        xdotool(x.display, "windowfocus", "--sync", console)
+        for line in ("x*x", "0", "1"):
+            xdotool(x.display, "type", "--delay", "20", line)
+            xdotool(x.display, "key", "Return")
+        s.wait_for_screen(e2e.main_screen, "main screen after the console's lines",
+                          e2e.COMPUTE_SECONDS)
+        print("ok: the lines typed in the console reached the program")
+
+        s.press(e2e.EXIT, e2e.main_screen, "main screen before EXIT")
+        held_until_enter(x, s, console, "EXIT")
+    finally:
+        s.close()
+    s, console = console_session(x, args, "wine-console-of-its-own-closed")
+    try:
+        e2e.open_tool(s, e2e.INTEGRATOR)
+        time.sleep(1)  # the console asks for the function
+        xdisplay.close_window(x.display, s.window())
+        held_until_enter(x, s, console, "the window's close box during a console read")
+    finally:
+        s.close()
+
+
 def xdotool(display, *args):
     e2e.xdotool(display, *args)
 
@@ -197,8 +309,10 @@ def main():
     return run_cases(args.prefix, (2560, 1440), [
         lambda x, wine: case_tools_screen_and_resize(x, args),
         lambda x, wine: case_plot(x, args),
+        lambda x, wine: case_plot_hold(x, args),
         lambda x, wine: case_dense_display(x, args, wine),
-    ])
+        lambda x, wine: case_console_of_its_own(x, args),
+    ], tools=("wineconsole",))
 
 
 def run_cases(prefix, screen, cases, tools=()):

@@ -35,17 +35,26 @@ struct ScaleCase {
 
 // The 1200 x 600 page.
 const ScaleCase kCases[] = {
-    // What the display calls for: dpi / 96 to the nearest whole number, at least 1.
+    // What the display calls for: dpi / 96 to the nearest quarter, at least 1.
     {0, {2560, 1440, 96}, 1},
+    {0, {2560, 1440, 97.5}, 1},
     {0, {2560, 1440, 192}, 2},
-    {0, {2560, 1440, 143}, 1},
-    {0, {2560, 1440, 144}, 2},
+    {0, {2560, 1440, 120}, 1.25},
+    {0, {2560, 1440, 143}, 1.5},
+    {0, {2560, 1440, 144}, 1.5},
+    {0, {2560, 1440, 168}, 1.75},
     {0, {3840, 2160, 288}, 3},
     {0, {0, 0, 1000}, 8},
     {0, {0, 0, 0}, 1},
-    // ... lowered to a whole number that fits, or below 1 where 1 does not.
+    {0, {2560, 1440, 72}, 1},
+    // 150 % on a 1920 x 1080 screen, its taskbar and the window's frame taken off.
+    {0, {1904, 1001, 144}, 1.5},
+    // ... lowered to a whole number that fits, to a quarter from a quarter, or below 1 where
+    // 1 does not.
     {0, {1920, 1080, 192}, 1},
     {0, {3000, 1800, 288}, 2},
+    {0, {1920, 1040, 168}, 1.5},
+    {0, {1400, 1000, 144}, 1},
     {0, {1024, 740, 96}, 1024.0 / 1200},
     {0, {1280, 500, 0}, 500.0 / 600},
     {0, {800, 600, 192}, 800.0 / 1200},

@@ -283,6 +283,8 @@ DISPLAY_SCALES = [
     ((2560, 1440, 192), None, (2400, 1200), None),
     ((3000, 1800, 288), None, (2400, 1200), None),  # three times would not fit: twice
     ((1920, 1080, 192), None, (1200, 600), None),   # twice would not fit
+    ((1920, 1080, 144), None, (1800, 900), None),   # 150 %
+    ((1920, 1080, 168), None, (1800, 900), None),   # 175 % would not fit: 150 %
     ((1024, 768, 96), None, (1024, 512), None),     # not even once: smaller
     ((2560, 1440, 192), "1", (1200, 600), None),    # the user's scale wins
     ((2560, 1440, 96), "1.5", (1800, 900), None),
