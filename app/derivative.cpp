@@ -433,7 +433,8 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
     const Decided decided = specified(f, x, answer);
     if (decided == Decided::failure) return answer;
     const Result u = sampleAt(f, x, Failure::point);
-    if (!u.ok()) return {0, u.failure == Failure::unreadable ? Failure::unreadable : Failure::point};
+    if (!u.ok())
+        return {0, u.failure == Failure::unreadable ? Failure::unreadable : Failure::point};
     if (kinked(f, x, u)) return {0, Failure::point};
     // Below this the derivative is taken as 0: a difference of values at the function's own
     // scale over a step of the point's.
@@ -446,8 +447,7 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
         // The step-halving answer stands, unchanged, where what is known supports its digits.
         if (decided == Decided::answer && best.ok() &&
             sixDigitsKnown(answer.value, std::fabs(answer.value - best.value) + best.error)) {
-            best = {answer.value, Failure::none,
-                    std::fabs(answer.value - best.value) + best.error};
+            best = {answer.value, Failure::none, std::fabs(answer.value - best.value) + best.error};
             return true;
         }
         return best.ok() && sixDigitsKnown(best.value, best.error);
@@ -455,7 +455,8 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
     const EstimateOf<double> inDoubles = extrapolated<double>(boundedValues(f), x, weighing);
     if (inDoubles.found() && settle(asResult(inDoubles))) return best;
     if (const auto* typed = dynamic_cast<const TypedFunction*>(&f)) {
-        const EstimateOf<Wide> wide = extrapolated<Wide>(widerValues<Wide>(typed->program()), x, weighing);
+        const EstimateOf<Wide> wide =
+            extrapolated<Wide>(widerValues<Wide>(typed->program()), x, weighing);
         if (wide.found() && settle(asResult(wide))) return best;
         const EstimateOf<Wider> wider =
             extrapolated<Wider>(widerValues<Wider>(typed->program()), x, weighing);

@@ -37,8 +37,8 @@ Result IntegralSum::result() const {
     const double compensated = compensated_ + lost_;
     if (!std::isfinite(sumi_) || !std::isfinite(compensated)) return {0, Failure::tooLarge};
     // The values' errors weighted by the step, and the summing's own.
-    const double error = termError_ * std::fabs(weight_) * (1 + 0x1p-40) +
-                         summingError(compensated, magnitude_);
+    const double error =
+        termError_ * std::fabs(weight_) * (1 + 0x1p-40) + summingError(compensated, magnitude_);
     const double rounded = std::fabs(sumi_ - compensated) + error;
     if (sixDigitsKnown(sumi_, rounded)) return {sumi_, Failure::none, rounded};
     // A sum that not one digit of is known, a ten-trillionth of its terms' size: the terms

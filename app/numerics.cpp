@@ -32,8 +32,8 @@ Sample sampleBeyondDoubles(const TypedFunction& f, double x, double value) {
     const double rounded = static_cast<double>(wide.value);
     if (!std::isfinite(rounded)) return {std::copysign(kInfinity, rounded), 1};
     // The wider value's bound, and its rounding to a double.
-    const double error = static_cast<double>(wide.error) * (1 + 0x1p-40) +
-                         std::fabs(rounded) * 0x1p-53;
+    const double error =
+        static_cast<double>(wide.error) * (1 + 0x1p-40) + std::fabs(rounded) * 0x1p-53;
     return {rounded, error};
 }
 

@@ -191,7 +191,6 @@ private:
     double a_, b_, step_;
 };
 
-
 // Adds the values of f at every point of sum (an EvenPoints with add and result) in order; the
 // first point that cannot be used gives its failure. The values are computed in blocks on the
 // pool's threads, ahead of the sum.

@@ -62,7 +62,7 @@ void PlotSamples::settle() {
     rangey = ymax - ymin;
     ymaxText = legendNumber(*this, maxindex, ymax, maxerror);
     yminText = minindex == maxindex && ymin == ymax ? ymaxText
-                                                     : legendNumber(*this, minindex, ymin, minerror);
+                                                    : legendNumber(*this, minindex, ymin, minerror);
 }
 
 Failure samplePlot(PlotSamples& p, std::size_t keep, WorkerPool& pool) {

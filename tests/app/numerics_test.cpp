@@ -76,9 +76,9 @@ TEST(Integral, SumsLostInTheirOwnRoundingPrintZero) {
         const char* text;
         double a, b;
     } refused[] = {
-        {"atan(x)", -3, 3},        // about -1.7e-16 printed once; the integral is 0
-        {"sin(x)", -3, 3},         //
-        {"x^3", -2, 2},            //
+        {"atan(x)", -3, 3},              // about -1.7e-16 printed once; the integral is 0
+        {"sin(x)", -3, 3},               //
+        {"x^3", -2, 2},                  //
         {"sin(x)^2+cos(x)^2-1", 0, 10},  // -9.9e-20 printed once
     };
     for (const auto& c : refused) {
