@@ -19,9 +19,8 @@ namespace {
 constexpr double delta = 0.0001;
 // The agreement is trusted only when each quotient's rounding noise is far below delta.
 constexpr double kTrustedNoise = delta / 100;
-// Relative rounding of one value of the function, and of one division.
+// Relative rounding of one value of the function.
 constexpr double kValueRounding = 0x1p-52;
-constexpr double kDivisionRounding = 0x1p-53;
 // An extrapolated derivative is given when its estimated error is at most this much of it
 // (of 1 where it is smaller than 1).
 constexpr double kTolerance = 1e-4;

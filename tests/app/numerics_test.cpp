@@ -87,6 +87,15 @@ TEST(Integral, SumsLostInTheirOwnRoundingPrintZero) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(knownDigits(r.value, r.error), "0");
     }
+    // The points of [-100, 100] round unevenly: the sum of sinh's values there is 1.2892e+29
+    // (mpmath, every point exact), which its terms' rounding lets be known to two digits once
+    // the values are taken in wider precision.
+    for (const char* text : {"sinh(x)", "sinh(x)+1"}) {
+        SCOPED_TRACE(text);
+        const Result r = integralOf(text, -100, 100);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(knownDigits(r.value, r.error), "1.3e+29");
+    }
     const struct {
         const char* text;
         double a, b;
