@@ -1,6 +1,10 @@
+// How long a finished plot stays: 1000 seconds unless --plot-hold or PLOTGRAPH_PLOT_HOLD says
+// less.
 #include "plot_hold.h"
 
 #include <cstdlib>
+
+#include "plain_decimal.h"
 
 namespace {
 
@@ -9,14 +13,8 @@ double holdSeconds = kMaxPlotHoldSeconds;
 }  // namespace
 
 bool parsePlotHold(const std::string& text, double& seconds) {
-    // No sign, exponent, spaces or bare dot: what strtod would also take is refused first.
-    auto digits = [](const std::string& s) {
-        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    };
-    const std::size_t dot = text.find('.');
-    if (!digits(text.substr(0, dot))) return false;
-    if (dot != std::string::npos && !digits(text.substr(dot + 1))) return false;
-    const double value = std::strtod(text.c_str(), nullptr);
+    double value = 0;
+    if (!readPlainDecimal(text, value)) return false;
     if (!(value >= 0 && value <= kMaxPlotHoldSeconds)) return false;
     seconds = value;
     return true;

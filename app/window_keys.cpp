@@ -1,3 +1,4 @@
+// Keys typed into the graphics window while the console asks for a line, handed to that line.
 #include "window_keys.h"
 
 #include <cstdio>

@@ -6,19 +6,14 @@
 #include <cstdlib>
 
 #include "exit_status.h"
+#include "plain_decimal.h"
 #include "shown_text.h"
 
 namespace surface {
 
 bool parseScale(const std::string& text, double& scale) {
-    // No sign, exponent, spaces or bare dot: what strtod would also take is refused first.
-    auto digits = [](const std::string& s) {
-        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    };
-    const std::size_t dot = text.find('.');
-    if (!digits(text.substr(0, dot))) return false;
-    if (dot != std::string::npos && !digits(text.substr(dot + 1))) return false;
-    const double value = std::strtod(text.c_str(), nullptr);
+    double value = 0;
+    if (!readPlainDecimal(text, value)) return false;
     if (!(value >= kMinScale && value <= kMaxScale)) return false;
     scale = value;
     return true;

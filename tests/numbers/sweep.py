@@ -522,17 +522,27 @@ def max_abs(g, a, b, count=400):
 BERNOULLI = [(2, mpf(1) / 6), (4, mpf(-1) / 30), (6, mpf(1) / 42), (8, mpf(-1) / 30)]
 
 
-def integral_truth(text, a_text, b_text, full_scan=False, breaks=()):
+def sum_over(text, a_text, b_text, full_scan):
+    """(tree, a, b, step) of a sum over [a, b] whose samples are all numbers, or the Truth of
+    one that has none: the text unreadable, or a sample not finite."""
     try:
         tree = parse(text)
     except Unreadable:
-        return Truth(messages=(INVALID,))
+        return None, Truth(messages=(INVALID,))
     a, b = float(a_text), float(b_text)
-    m = (b - a) / 1e6
-    if sample_failure(tree, a, b, m, full_scan):
-        if sample_overflows(tree, a, b, m):
-            return Truth(messages=(DOMAIN, OVERFLOW))
-        return Truth(messages=(DOMAIN,))
+    step = (b - a) / 1e6
+    if sample_failure(tree, a, b, step, full_scan):
+        if sample_overflows(tree, a, b, step):
+            return None, Truth(messages=(DOMAIN, OVERFLOW))
+        return None, Truth(messages=(DOMAIN,))
+    return (tree, a, b, step), None
+
+
+def integral_truth(text, a_text, b_text, full_scan=False, breaks=()):
+    found, refused = sum_over(text, a_text, b_text, full_scan)
+    if refused:
+        return refused
+    tree, a, b, m = found
     f = mp_function(tree)
     if all(agreed(lambda: f(mpf(a) + (mpf(b) - mpf(a)) * j / 64)) == 0 for j in range(65)):
         return Truth(mpf(0))  # 0 in reals at every point: an identity such as sin^2 + cos^2 - 1
@@ -597,16 +607,10 @@ def rounding_correction(tree, a, b, m):
 
 
 def arc_truth(text, a_text, b_text, full_scan=False, breaks=()):
-    try:
-        tree = parse(text)
-    except Unreadable:
-        return Truth(messages=(INVALID,))
-    a, b = float(a_text), float(b_text)
-    h = (b - a) / 1e6
-    if sample_failure(tree, a, b, h, full_scan):
-        if sample_overflows(tree, a, b, h):
-            return Truth(messages=(DOMAIN, OVERFLOW))
-        return Truth(messages=(DOMAIN,))
+    found, refused = sum_over(text, a_text, b_text, full_scan)
+    if refused:
+        return refused
+    tree, a, b, h = found
     f = mp_function(tree)
     first, last = a, sample(a, h, b, N)
     with mp.workdps(40):
