@@ -24,7 +24,7 @@ int printAnswer(const char* program, const std::string& text) {
 const char* const kFunctionHelp =
     "The function of x is one line of at most 59 characters made of:\n"
     "  0 1 ... 9        one-digit constants\n"
-    "  x  x^e           the variable, and its powers with a one-digit exponent 0 .. 9\n"
+    "  x  x^e           the variable, and its powers with a one-digit exponent 0..9\n"
     "  sin cos tan log exp sec cot cosec sqrt sinh cosh tanh abs asin acos atan\n"
     "                   functions of a bracketed argument: sin(x), log(2*x)\n"
     "  sin(x)^2         powers of sin cos tan log exp sinh cosh tanh\n"

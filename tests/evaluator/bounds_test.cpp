@@ -166,7 +166,6 @@ TEST(EvaluatorBounds, LostArgumentsGetNoBound) {
         double x;
     } cases[] = {
         {"log(x^2-1)", 1.0000000000000002},  // of a rounding error
-        {"sqrt(x^2-1)", 1.0000000000000002},
         {"asin(x*x)", 0.99999999999999989},  // next to the edge of the domain
         {"tan(x*x)", 1.2533141373155001},    // x^2 next to a pole
     };
@@ -177,6 +176,18 @@ TEST(EvaluatorBounds, LostArgumentsGetNoBound) {
         const double v = f.value(c.x, error);
         EXPECT_EQ(error, kInf) << c.text << " at " << c.x << ": " << v;
     }
+}
+
+// sqrt never moves by more than the square root of its argument's change: where the argument
+// is lost, that still bounds it (the square root of 2^-51 + 2^-104, which x^2 - 1 rounds to
+// 2^-51, is 2.1073424255447017e-08).
+TEST(EvaluatorBounds, SqrtOfALostArgumentIsBoundedByTheRootOfItsError) {
+    support::setFunctionText("sqrt(x^2-1)");
+    const FunctionProgram f;
+    double error = -1;
+    const double v = f.value(1.0000000000000002, error);
+    EXPECT_LT(error, 1e-7);
+    EXPECT_LE(std::fabs(v - 2.1073424255447017e-08), error);
 }
 
 // Outside a function's domain the precise evaluation gives what double gives: a NaN or an
