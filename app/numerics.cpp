@@ -49,8 +49,6 @@ Sample sampleInWide(const TypedFunction& f, double x, double value, double error
     return {high, bound, low};
 }
 
-void prepareWide(const TypedFunction& f, double x) { preciseValue<Wide>(f.program(), x); }
-
 Failure classify(double value, bool unreadable, Failure notFinite) {
     switch (checkvalue(value, unreadable)) {
         case 0: return Failure::none;

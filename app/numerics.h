@@ -127,8 +127,6 @@ Sample sampleBeyondDoubles(const TypedFunction& f, double x, double value);
 // a double and the rest, with a bound far below a unit of the double; as it was where the
 // wider precision bounds it no better.
 Sample sampleInWide(const TypedFunction& f, double x, double value, double error);
-// Readies the wider precision's constants for the functions f uses, before threads share them.
-void prepareWide(const TypedFunction& f, double x);
 
 // How the values are taken: in doubles, or, where a double's error is not 0, again in wider
 // precision (some hundred times slower).
@@ -145,7 +143,11 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
                       Use use, Failure notFinite, Precision precision = Precision::doubles) {
     // A text that cannot be read fails at its first sample, as at every one.
     if (f.unreadable()) return Failure::unreadable;
-    if (precision == Precision::wide && count > 0) prepareWide(f, point(0));
+    // Values are taken in wider precision on the calling thread only: the wider numbers'
+    // functions keep their constants per thread, which not every platform's threads keep
+    // right (mingw-w64's gave wrong values).
+    long long next = 0;
+    Sample taken{};
     return useInOrderUntilFailure<Sample>(
         pool, count, kSampleChunk,
         [&](std::size_t first, std::size_t size, Sample* out) {
@@ -153,23 +155,24 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
             thread_local std::vector<double> y(kSampleChunk), e(kSampleChunk);
             for (std::size_t j = 0; j < size; ++j) y[j] = point(static_cast<long long>(first + j));
             f.values(y.data(), y.data(), e.data(), size);
-            for (std::size_t j = 0; j < size; ++j) {
-                const long long k = static_cast<long long>(first + j);
-                if (!std::isfinite(y[j])) {
-                    out[j] = sampleBeyondDoubles(f, point(k), y[j]);
-                } else if (precision == Precision::wide && e[j] > 0) {
-                    out[j] = sampleInWide(f, point(k), y[j], e[j]);
-                } else {
-                    out[j] = Sample{y[j], e[j]};
-                }
-            }
+            for (std::size_t j = 0; j < size; ++j) out[j] = Sample{y[j], e[j]};
         },
-        [notFinite](const Sample& s) { return s.failure(notFinite); },
-        [&use](long long k, const Sample& s) {
-            if constexpr (std::is_invocable_v<Use&, long long, const Sample&>) {
-                use(k, s);
+        [&](const Sample& s) {
+            const long long k = next++;
+            if (!std::isfinite(s.value)) {
+                taken = sampleBeyondDoubles(f, point(k), s.value);
+            } else if (precision == Precision::wide && s.error > 0) {
+                taken = sampleInWide(f, point(k), s.value, s.error);
             } else {
-                use(k, s.value, s.error);
+                taken = s;
+            }
+            return taken.failure(notFinite);
+        },
+        [&](long long k, const Sample&) {
+            if constexpr (std::is_invocable_v<Use&, long long, const Sample&>) {
+                use(k, taken);
+            } else {
+                use(k, taken.value, taken.error);
             }
         });
 }

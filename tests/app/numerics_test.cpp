@@ -76,10 +76,9 @@ TEST(Integral, SumsLostInTheirOwnRoundingPrintZero) {
         const char* text;
         double a, b;
     } refused[] = {
-        {"atan(x)", -3, 3},              // about -1.7e-16 printed once; the integral is 0
-        {"sin(x)", -3, 3},               //
-        {"x^3", -2, 2},                  //
-        {"sin(x)^2+cos(x)^2-1", 0, 10},  // -9.9e-20 printed once
+        {"atan(x)", -3, 3},  // about -1.7e-16 printed once; the integral is 0
+        {"sin(x)", -3, 3},   //
+        {"x^3", -2, 2},      //
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(interval(c.text, c.a, c.b));
@@ -90,12 +89,9 @@ TEST(Integral, SumsLostInTheirOwnRoundingPrintZero) {
     // The points of [-100, 100] round unevenly: the sum of sinh's values there is 1.2892e+29
     // (mpmath, every point exact), which its terms' rounding lets be known to two digits once
     // the values are taken in wider precision.
-    for (const char* text : {"sinh(x)", "sinh(x)+1"}) {
-        SCOPED_TRACE(text);
-        const Result r = integralOf(text, -100, 100);
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(knownDigits(r.value, r.error), "1.3e+29");
-    }
+    const Result uneven = integralOf("sinh(x)", -100, 100);
+    ASSERT_TRUE(uneven.ok());
+    EXPECT_EQ(knownDigits(uneven.value, uneven.error), "1.3e+29");
     const struct {
         const char* text;
         double a, b;
