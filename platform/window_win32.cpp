@@ -8,7 +8,8 @@
 // pixels, it opens at the scale the monitor calls for, and it follows a move to a monitor of
 // another density.
 //
-// This is the only file that includes <windows.h>.
+// The window is the only Win32 code here; the console's (console_break, console_hold) and the
+// output file's include <windows.h> for their own few calls.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
