@@ -323,8 +323,9 @@ TEST_F(Edges, MemoryRunningOutEndsWithOneLineAndStatusEight) {
 
 // The program run as an ordinary user, with a spare uid, in the groups given: setpriv, which
 // needs root (as does prlimit for a limit of processes, which root's own runs ignore).
-std::string asNobody(const std::string& groups = "--clear-groups") {
-    return "setpriv --reuid=65534 --regid=65534 " + groups + " ";
+std::string asNobody(const std::string& groups = "--clear-groups",
+                     const std::string& uid = "65534") {
+    return "setpriv --reuid=" + uid + " --regid=" + uid + " " + groups + " ";
 }
 
 bool canBecomeNobody() {
@@ -379,8 +380,10 @@ TEST_F(Edges, WithoutThreadsTheAnswersAndPicturesAreTheSame) {
         fs::create_directories(alone);
         fs::permissions(alone, fs::perms::all);
         const Result usual = run(c.clicks + " --frames " + quoted(threaded), c.input);
+        // A uid no other test runs as: the limit counts every process of the user, and another
+        // test's run as nobody at the same moment would leave this one none.
         const Result one = run(c.clicks + " --frames " + quoted(alone), c.input, oneProcess,
-                               "prlimit --nproc=1 " + asNobody());
+                               "prlimit --nproc=1 " + asNobody("--clear-groups", "65521"));
         EXPECT_EQ(usual.status, 0) << usual.err;
         EXPECT_EQ(one.status, 0) << one.err;
         EXPECT_EQ(one.err, "");
