@@ -5,6 +5,7 @@
 #include "derivative.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,9 @@ constexpr double kValueRounding = 0x1p-52;
 constexpr double kTolerance = 1e-4;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// First steps of Ridders' runs between the doubles: down to 1e-45 of the point's scale, where
+// Wide's rounding takes over.
+constexpr int kFineSteps = 46;
 
 // The accepted quotient of one side, the number k of its step 10^-k, whether rounding noise
 // could have decided it, and the quotient of the step before.
@@ -140,7 +144,9 @@ struct Weighing {
 // keeping the entry whose estimated error is least. The error counts the tableau's
 // disagreement and a bound on the rounding noise carried into the entry. Ends early once the
 // extrapolation grows worse.
-template <class Real, class At>
+// Fine: the points are Real's own, x plus and minus the step exactly, closer to x than the
+// doubles around it where the step is small (at takes a Real point then).
+template <class Real, bool Fine = false, class At>
 EstimateOf<Real> extrapolate(const At& at, double x, double h0, int order = 2) {
     using std::fabs;
     using std::isfinite;
@@ -155,14 +161,22 @@ EstimateOf<Real> extrapolate(const At& at, double x, double h0, int order = 2) {
     best.firstStep = h0;
     double h = h0;
     for (int i = 0; i < kSteps; ++i, h /= kShrink) {
-        // A step that x + h and x - h both hold exactly, so the difference is centred on x.
-        const double step = (x + h) - x;
-        const double xp = x + step;
-        const double xm = x - step;
-        if (!(xp - xm > 0)) break;
-        const Real width = Real(xp) - Real(xm);
-        const Valued<Real> fp = at(xp);
-        const Valued<Real> fm = at(xm);
+        Valued<Real> fp, fm;
+        Real width;
+        if constexpr (Fine) {
+            fp = at(Real(x) + Real(h));
+            fm = at(Real(x) - Real(h));
+            width = 2 * Real(h);
+        } else {
+            // A step that x + h and x - h both hold exactly, so the difference is centred on x.
+            const double step = (x + h) - x;
+            const double xp = x + step;
+            const double xm = x - step;
+            if (!(xp - xm > 0)) break;
+            width = Real(xp) - Real(xm);
+            fp = at(xp);
+            fm = at(xm);
+        }
         if (!fp.ok || !fm.ok) break;
         const Real d = (fp.value - fm.value) / width;
         if (!isfinite(d)) break;
@@ -230,17 +244,24 @@ private:
 // many turns of the function and give an estimate that is small and wrong, so its estimate
 // must also be within tolerance relative to itself (unless every difference was 0: a function
 // flat over all its steps), and agree with the best estimate from the smaller steps.
-template <class Real, class At>
+//
+// Fine: the steps go on from |x| / 10 (1 / 10 below 1) down to 1e-45 of that, at points
+// between the doubles, and none above 1.
+template <class Real, bool Fine = false, class At>
 EstimateOf<Real> extrapolated(const At& at, double x, Weighing w, int order = 2) {
     using std::fabs;
     if (!std::isfinite(x)) return {};
     const double ax = std::fabs(x);
-    double small[25];
+    double small[kFineSteps];
     int count = 0;
-    for (double h = 1; count < 13; h /= 10) small[count++] = h;
-    if (ax < 1) {
-        for (double h = ax / 10; count < 25; h /= 10) small[count++] = h;
-        std::sort(small, small + count, [](double p, double q) { return p > q; });
+    if (Fine) {
+        for (double h = std::max(1.0, ax) / 10; count < kFineSteps; h /= 10) small[count++] = h;
+    } else {
+        for (double h = 1; count < 13; h /= 10) small[count++] = h;
+        if (ax < 1) {
+            for (double h = ax / 10; count < 25; h /= 10) small[count++] = h;
+            std::sort(small, small + count, [](double p, double q) { return p > q; });
+        }
     }
     // The first two runs 100 apart, so that two can agree as soon as possible.
     std::swap(small[1], small[2]);
@@ -252,14 +273,14 @@ EstimateOf<Real> extrapolated(const At& at, double x, Weighing w, int order = 2)
     int flatRuns = 0;
     for (int k = 0; k < count && !search.settled(); ++k) {
         if (small[k] == 0) continue;
-        const EstimateOf<Real> e = extrapolate<Real>(at, x, small[k], order);
+        const EstimateOf<Real> e = extrapolate<Real, Fine>(at, x, small[k], order);
         if (e.found() && e.flat && e.value == 0 && ++flatRuns >= 2 && !flat.found()) flat = e;
         if (e.found() && (!bestSmall.found() || w.relative(e) < w.relative(bestSmall))) {
             bestSmall = e;
         }
         search.take(e);
     }
-    for (double h = 10; h <= ax / 10 && !search.settled(); h *= 10) {
+    for (double h = 10; !Fine && h <= ax / 10 && !search.settled(); h *= 10) {
         const EstimateOf<Real> e = extrapolate<Real>(at, x, h, order);
         if (!e.found()) continue;
         if (!e.flat && !(e.error <= kTolerance * fabs(e.value))) continue;
@@ -293,6 +314,16 @@ template <class Real>
 auto widerValues(const FunctionProgram& program) {
     return [&program](double x) {
         const Bounded<Real> v = preciseValue<Real>(program, x);
+        using std::isfinite;
+        return Valued<Real>{v.value, v.error, isfinite(v.value) && isfinite(v.error)};
+    };
+}
+
+// The same at points of Real's own.
+template <class Real>
+auto finerValues(const FunctionProgram& program) {
+    return [&program](const Real& x) {
+        const Bounded<Real> v = preciseValueAt<Real>(program, x);
         using std::isfinite;
         return Valued<Real>{v.value, v.error, isfinite(v.value) && isfinite(v.error)};
     };
@@ -362,28 +393,45 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
 // where f is smooth (by about the step's own factor); at a kink it stays. The steps go down
 // until rounding hides the gap; the last ones that rounding left visible decide (a kink near
 // x, as abs(x) at 1e-6, shows at the larger steps only).
-bool kinked(const FunctionOfX& f, double x, const Result& u) {
-    const auto valued = boundedValues(f);
-    double lastGap = -1;
+//
+// Fine: the points are Real's own, closer to x than the doubles around it.
+template <class Real, bool Fine = false, class At>
+bool kinkedAt(const At& at, double x, const Valued<Real>& u) {
+    using std::fabs;
+    Real lastGap = -1;
     int staying = 0, shrinking = 0;
     const double scale = std::max(1.0, std::fabs(x));
     // Not below 1e-150 of the scale, where squares of the steps underflow.
     for (double h = scale / 10; h > scale * 1e-150; h /= 10) {
-        const double xp = x + h, xm = x - h;
-        if (xp == x || xm == x) break;
-        const Valued<double> fp = valued(xp), fm = valued(xm);
+        Real hp, hm;  // the steps as taken
+        Valued<Real> fp, fm;
+        if constexpr (Fine) {
+            const Real xp = Real(x) + Real(h), xm = Real(x) - Real(h);
+            hp = xp - Real(x);
+            hm = Real(x) - xm;
+            if (hp == 0 || hm == 0) break;
+            fp = at(xp);
+            fm = at(xm);
+        } else {
+            const double xp = x + h, xm = x - h;
+            if (xp == x || xm == x) break;
+            hp = xp - x;
+            hm = x - xm;
+            fp = at(xp);
+            fm = at(xm);
+        }
         if (!fp.ok || !fm.ok) return false;  // left to the other tests
-        const double right = (fp.value - u.value) / (xp - x);
-        const double left = (u.value - fm.value) / (x - xm);
-        const double noise = (2 * u.error + fp.error + fm.error) / std::min(xp - x, x - xm) +
-                             (std::fabs(right) + std::fabs(left)) * 0x1p-50;
-        const double gap = std::fabs(right - left);
+        const Real right = (fp.value - u.value) / hp;
+        const Real left = (u.value - fm.value) / hm;
+        const Real noise = (2 * u.error + fp.error + fm.error) / std::min(hp, hm) +
+                           (fabs(right) + fabs(left)) * (8 * unitOf<Real>());
+        const Real gap = fabs(right - left);
         // Rounding hides the gap from here on.
-        if (noise > 0.01 * (std::fabs(right) + std::fabs(left) + gap)) break;
+        if (noise > Real(0.01) * (fabs(right) + fabs(left) + gap)) break;
         if (gap <= 10 * noise) {
             staying = 0;
             if (++shrinking >= 2) return false;
-        } else if (lastGap >= 0 && gap > 0.5 * lastGap) {
+        } else if (lastGap >= 0 && gap > Real(0.5) * lastGap) {
             ++staying;
             shrinking = 0;
         } else {
@@ -395,11 +443,36 @@ bool kinked(const FunctionOfX& f, double x, const Result& u) {
     return staying >= 2;
 }
 
+bool kinked(const FunctionOfX& f, double x, const Result& u) {
+    return kinkedAt<double>(boundedValues(f), x, Valued<double>{u.value, u.error, true});
+}
+
 template <class Real>
 Result asResult(const EstimateOf<Real>& e) {
     return {static_cast<double>(e.value), Failure::none,
             static_cast<double>(e.error) * (1 + 0x1p-40) +
                 std::fabs(static_cast<double>(e.value)) * 0x1p-53};
+}
+
+// Where the doubles nearest x lie across a pole or a kink that x itself is clear of (tan at
+// the double nearest pi/2, abs(sin(x)) at the double nearest pi), the slope shows only at
+// points between them: the kink test and Ridders' method again there, in Wide.
+Result betweenDoubles(const FunctionProgram& program, double x, const Weighing& w) {
+    const auto at = finerValues<Wide>(program);
+    const Valued<Wide> u = at(Wide(x));
+    if (!u.ok || kinkedAt<Wide, true>(at, x, u)) return {0, Failure::point};
+    const EstimateOf<Wide> e = extrapolated<Wide, true>(at, x, w);
+    if (!e.found()) return {0, Failure::point};
+    return asResult(e);
+}
+
+// The size of f a tenth of the point's scale away from x.
+double sizeBeside(const FunctionOfX& f, double x) {
+    const double h = std::max(1.0, std::fabs(x)) / 10;
+    const Result right = sampleAt(f, x + h, Failure::point);
+    const Result left = sampleAt(f, x - h, Failure::point);
+    return std::max(right.ok() ? std::fabs(right.value) : 0.0,
+                    left.ok() ? std::fabs(left.value) : 0.0);
 }
 
 // The better of two answers: the one whose error leaves more of it known.
@@ -427,18 +500,13 @@ Result derivativeAt(const FunctionOfX& f, double x) {
     return {e.value, Failure::none, e.error};
 }
 
-Result printedDerivativeAt(const FunctionOfX& f, double x) {
-    Result answer;
-    const Decided decided = specified(f, x, answer);
-    if (decided == Decided::failure) return answer;
-    const Result u = sampleAt(f, x, Failure::point);
-    if (!u.ok())
-        return {0, u.failure == Failure::unreadable ? Failure::unreadable : Failure::point};
-    if (kinked(f, x, u)) return {0, Failure::point};
-    // Below this the derivative is taken as 0: a difference of values at the function's own
-    // scale over a step of the point's.
-    const Weighing weighing{std::ldexp(std::fabs(u.value) + u.error, -40) /
-                            std::max(1.0, std::fabs(x))};
+namespace {
+
+// The printed derivative from the extrapolations, the step-halving answer standing where they
+// support its digits; estimates whose error is within the tolerance of weighing's floor count.
+Result extrapolatedAnswer(const FunctionOfX& f, double x, Decided decided, const Result& answer,
+                          const Weighing& weighing) {
+    const auto* typed = dynamic_cast<const TypedFunction*>(&f);
     Result best;
     best.failure = Failure::point;
     const auto settle = [&](const Result& candidate) {
@@ -453,7 +521,7 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
     };
     const EstimateOf<double> inDoubles = extrapolated<double>(boundedValues(f), x, weighing);
     if (inDoubles.found() && settle(asResult(inDoubles))) return best;
-    if (const auto* typed = dynamic_cast<const TypedFunction*>(&f)) {
+    if (typed) {
         const EstimateOf<Wide> wide =
             extrapolated<Wide>(widerValues<Wide>(typed->program()), x, weighing);
         if (wide.found() && settle(asResult(wide))) return best;
@@ -468,7 +536,39 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
         if (first.found() && settle(asResult(first))) return best;
     }
     if (best.ok() && !knownDigits(best.value, best.error).empty()) return best;
+    if (typed) {
+        const Result r = betweenDoubles(typed->program(), x, weighing);
+        if (r.ok() && !knownDigits(r.value, r.error).empty()) return r;
+    }
     return {0, Failure::point};
+}
+
+}  // namespace
+
+Result printedDerivativeAt(const FunctionOfX& f, double x) {
+    Result answer;
+    const Decided decided = specified(f, x, answer);
+    if (decided == Decided::failure) return answer;
+    const Result u = sampleAt(f, x, Failure::point);
+    if (!u.ok())
+        return {0, u.failure == Failure::unreadable ? Failure::unreadable : Failure::point};
+    // Below this the derivative is taken as 0: a difference of values at the function's own
+    // scale over a step of the point's.
+    const auto floorFor = [x](double scale) {
+        return Weighing{std::ldexp(scale, -40) / std::max(1.0, std::fabs(x))};
+    };
+    const double own = std::fabs(u.value) + u.error;
+    if (kinked(f, x, u)) {
+        // Unless the kink lies between x and the doubles next to it.
+        const auto* typed = dynamic_cast<const TypedFunction*>(&f);
+        const Result r =
+            typed ? betweenDoubles(typed->program(), x, floorFor(own)) : Result{0, Failure::point};
+        return r.ok() && !knownDigits(r.value, r.error).empty() ? r : Result{0, Failure::point};
+    }
+    const Result r = extrapolatedAnswer(f, x, decided, answer, floorFor(own));
+    if (r.ok() || own >= DBL_MIN) return r;
+    // f vanishes at x (x*abs(x) at 0, whose derivative is 0): its scale is its size beside x.
+    return extrapolatedAnswer(f, x, decided, answer, floorFor(sizeBeside(f, x)));
 }
 
 double derivative(double x) {

@@ -49,6 +49,8 @@ Sample sampleInWide(const TypedFunction& f, double x, double value, double error
     return {high, bound, low};
 }
 
+void prepareSampleInWide() { prepareWiderPrecision(); }
+
 Failure classify(double value, bool unreadable, Failure notFinite) {
     switch (checkvalue(value, unreadable)) {
         case 0: return Failure::none;

@@ -127,6 +127,8 @@ Sample sampleBeyondDoubles(const TypedFunction& f, double x, double value);
 // a double and the rest, with a bound far below a unit of the double; as it was where the
 // wider precision bounds it no better.
 Sample sampleInWide(const TypedFunction& f, double x, double value, double error);
+// Readies sampleInWide for other threads; call it on the thread that starts them.
+void prepareSampleInWide();
 
 // How the values are taken: in doubles, or, where a double's error is not 0, again in wider
 // precision (some hundred times slower).
@@ -143,9 +145,7 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
                       Use use, Failure notFinite, Precision precision = Precision::doubles) {
     // A text that cannot be read fails at its first sample, as at every one.
     if (f.unreadable()) return Failure::unreadable;
-    // Values are taken in wider precision on the calling thread only: the wider numbers'
-    // functions keep their constants per thread, which not every platform's threads keep
-    // right (mingw-w64's gave wrong values).
+    if (precision == Precision::wide) prepareSampleInWide();
     long long next = 0;
     Sample taken{};
     return useInOrderUntilFailure<Sample>(
@@ -155,17 +155,18 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
             thread_local std::vector<double> y(kSampleChunk), e(kSampleChunk);
             for (std::size_t j = 0; j < size; ++j) y[j] = point(static_cast<long long>(first + j));
             f.values(y.data(), y.data(), e.data(), size);
-            for (std::size_t j = 0; j < size; ++j) out[j] = Sample{y[j], e[j]};
+            for (std::size_t j = 0; j < size; ++j) {
+                if (precision == Precision::wide && std::isfinite(y[j]) && e[j] > 0) {
+                    out[j] = sampleInWide(f, point(static_cast<long long>(first + j)), y[j], e[j]);
+                } else {
+                    out[j] = Sample{y[j], e[j]};
+                }
+            }
         },
         [&](const Sample& s) {
+            // A value that is not finite ends the pass: taken again here, once.
             const long long k = next++;
-            if (!std::isfinite(s.value)) {
-                taken = sampleBeyondDoubles(f, point(k), s.value);
-            } else if (precision == Precision::wide && s.error > 0) {
-                taken = sampleInWide(f, point(k), s.value, s.error);
-            } else {
-                taken = s;
-            }
+            taken = std::isfinite(s.value) ? s : sampleBeyondDoubles(f, point(k), s.value);
             return taken.failure(notFinite);
         },
         [&](long long k, const Sample&) {

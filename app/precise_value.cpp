@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "error_bounds.h"
@@ -147,7 +148,7 @@ bool reducesArgument(Elementary f) {
 template <class Real>
 class Evaluation {
 public:
-    explicit Evaluation(double x) : x_(x) {}
+    explicit Evaluation(const Real& x) : x_(x) {}
 
     Value<Real> run(const std::vector<FunctionStep>& steps) {
         std::vector<Value<Real>> kept;
@@ -181,11 +182,10 @@ private:
     Value<Real> term(const FunctionStep& s) {
         switch (s.term) {
             case TermKind::constant: return {Real(s.constant), Real(0)};
-            case TermKind::x: return {Real(x_), Real(0)};
-            case TermKind::powerOfX: return power({Real(x_), Real(0)}, s.exponent);
-            case TermKind::powerForm:
-                return power(apply(s.function, {Real(x_), Real(0)}), s.exponent);
-            case TermKind::functionOfX: return apply(s.function, {Real(x_), Real(0)});
+            case TermKind::x: return {x_, Real(0)};
+            case TermKind::powerOfX: return power({x_, Real(0)}, s.exponent);
+            case TermKind::powerForm: return power(apply(s.function, {x_, Real(0)}), s.exponent);
+            case TermKind::functionOfX: return apply(s.function, {x_, Real(0)});
         }
         return {Real(0), p_.infinity};
     }
@@ -223,7 +223,7 @@ private:
         return {v, own + propagated(f, a.v, ea, v)};
     }
 
-    double x_;
+    Real x_;
     Precision<Real> p_;
 };
 
@@ -231,9 +231,17 @@ private:
 
 template <class Real>
 Bounded<Real> preciseValue(const FunctionProgram& f, double x) {
+    if (x != x && !f.failed()) {
+        return {std::numeric_limits<Real>::quiet_NaN(), std::numeric_limits<Real>::infinity()};
+    }
+    return preciseValueAt(f, Real(x));
+}
+
+template <class Real>
+Bounded<Real> preciseValueAt(const FunctionProgram& f, const Real& x) {
     const Real infinity = std::numeric_limits<Real>::infinity();
     if (f.failed()) return {Real(kSentinel), Real(0)};
-    if (x != x) return {std::numeric_limits<Real>::quiet_NaN(), infinity};
+    if (isNaN(x)) return {std::numeric_limits<Real>::quiet_NaN(), infinity};
     const std::vector<FunctionProgram::Step> steps = f.steps();
     if (steps.empty()) return {std::numeric_limits<Real>::quiet_NaN(), infinity};
     try {
@@ -248,6 +256,32 @@ Bounded<Real> preciseValue(const FunctionProgram& f, double x) {
 
 template Bounded<Wide> preciseValue<Wide>(const FunctionProgram& f, double x);
 template Bounded<Wider> preciseValue<Wider>(const FunctionProgram& f, double x);
+template Bounded<Wide> preciseValueAt<Wide>(const FunctionProgram& f, const Wide& x);
+template Bounded<Wider> preciseValueAt<Wider>(const FunctionProgram& f, const Wider& x);
+
+namespace {
+
+template <class Real>
+void touchWhatBoostKeeps() {
+    using limits = std::numeric_limits<Real>;
+    const Real kept[] = {limits::epsilon(),  (limits::min)(),     (limits::max)(),
+                         limits::infinity(), limits::quiet_NaN(), limits::round_error()};
+    (void)kept;
+    for (int f = 0; f <= static_cast<int>(Elementary::atan); ++f) {
+        for (const double a : {-3.0, 0.5, 40.0})
+            guardedFunction(static_cast<Elementary>(f), Real(a));
+    }
+}
+
+}  // namespace
+
+void prepareWiderPrecision() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        touchWhatBoostKeeps<Wide>();
+        touchWhatBoostKeeps<Wider>();
+    });
+}
 
 namespace {
 

@@ -40,6 +40,18 @@ template <class Real>
 Bounded<Real> preciseValue(const FunctionProgram& f, double x);
 extern template Bounded<Wide> preciseValue<Wide>(const FunctionProgram& f, double x);
 extern template Bounded<Wider> preciseValue<Wider>(const FunctionProgram& f, double x);
+// The same at a point of Real's own, which may lie between two doubles.
+template <class Real>
+Bounded<Real> preciseValueAt(const FunctionProgram& f, const Real& x);
+extern template Bounded<Wide> preciseValueAt<Wide>(const FunctionProgram& f, const Wide& x);
+extern template Bounded<Wider> preciseValueAt<Wider>(const FunctionProgram& f, const Wider& x);
+
+// Computes what Boost keeps once per process or thread (its constants pi, log 2 ..., its
+// numeric limits) on the calling thread. Boost fills them on first use, unguarded where
+// thread_local is not used (mingw-w64): a thread that finds one half filled computes wrong
+// values. Call it before other threads evaluate in Wide or Wider; calls after the first do
+// nothing.
+void prepareWiderPrecision();
 
 // The value at x rounded to double, and error a bound on |value - f(x)| including that
 // rounding; error +inf when even Wider cannot bound it. A value that is not finite in double

@@ -232,6 +232,14 @@ TEST_F(Flow, PrintedDigitsAreTheTrueValues) {
         {kDifferentiator, "abs(x)\n1e-6\n", "Derivative of the given function is: 1"},
         {kDifferentiator, "x^2\n3\n", "Derivative of the given function is: 6"},  // unchanged
         {kDifferentiator, "abs(x)\n0\n", "PLEASE CHECK THE POINT AND GIVE A PROPER ONE !!!"},
+        // The pole or the kink lies between the point and the next double.
+        {kDifferentiator, "tan(x)\n1.5707963267948966\n",
+         "Derivative of the given function is: 2.66709e+32"},
+        {kDifferentiator, "abs(sin(x))\n3.141592653589793\n",
+         "Derivative of the given function is: -1"},
+        // A derivative of 0 where the function vanishes too.
+        {kDifferentiator, "x*abs(x)\n0\n", "Derivative of the given function is: 0"},
+        {kDifferentiator, "x^3\n0\n", "Derivative of the given function is: 0"},
         {kIntegrator, "x\n-1\n1\n", "Integral of the given function is :0"},
         {kIntegrator, "sin(x)\n-3\n3\n", "Integral of the given function is :0"},
         {kIntegrator, "sin(x)^2+cos(x)^2-1\n0\n10\n", "Integral of the given function is :0"},

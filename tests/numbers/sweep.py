@@ -347,19 +347,6 @@ RULE_CHECKS = [
 ]
 
 
-# Points where the derivative exists but the differentiator refuses it, and why: the refusal
-# is counted apart (known limit), listed, and does not fail the sweep. Any other answer there
-# is judged as usual.
-KNOWN_LIMITS = {
-    ("derivative", "tan(x)", "1.5707963267948966"):
-        "the pole lies between the point and the next double: no double to its right is on "
-        "the same branch",
-    ("derivative", "abs(sin(x))", "3.141592653589793"):
-        "the kink at pi lies between the point and the next double: every double to its "
-        "right shows the other slope",
-    ("derivative", "x*abs(x)", "0"):
-        "smooth only to its first derivative: the extrapolation cannot bound an answer of 0",
-}
 
 
 def check_rule():
@@ -720,12 +707,15 @@ def families(quick):
                     ("acos(x)", "-1e-17"), ("log(x)", "1.5"), ("sqrt(x)", "1.5"),
                     ("log(x)", "3"), ("sqrt(x)", "1e6"), ("1/x", "1.5"), ("1/x", "-2"),
                     ("sqrt(x)", "5e14"), ("exp(x)", "700"), ("exp(x)", "-700"),
-                    ("x^9", "1e34"), ("tan(x)", "1.5707963267948966")]:
+                    ("x^9", "1e34"), ("tan(x)", "1.5707963267948966"),
+                    ("tan(x)", "-1.5707963267948966"), ("x^3", "0"), ("x^5", "0"),
+                    ("x*x", "1e-200")]:
         cases.append(case("derivative", "derivative", text, x))
     for text, x in [("abs(x)", "0"), ("abs(x-1)", "1"), ("abs(sin(x))", "0"),
                     ("sqrt(x*x)", "0"), ("abs(x)+x", "0"), ("x*abs(x)", "0"),
                     ("abs(x)", "1e-6"), ("abs(x)", "-1e-6"),
                     ("abs(sin(x))", "3.141592653589793"),  # sin of the double: 1.2e-16, no kink
+                    ("abs(sin(x))", "-3.141592653589793"),
                     ("log(x)", "0.5"), ("sqrt(x)", "0")]:
         cases.append(case("derivative-kink", "derivative", text, x))
     # Random points: everyday functions, a fixed seed.
@@ -870,10 +860,9 @@ def main():
         answers += got
     program_time = time.time() - started
 
-    kinds = ("RIGHT", "RIGHT-SHORT", "WRONG", "REFUSED-TRUE", "REFUSED-FALSE", "UNDECIDED",
-             "KNOWN-LIMIT")
+    kinds = ("RIGHT", "RIGHT-SHORT", "WRONG", "REFUSED-TRUE", "REFUSED-FALSE", "UNDECIDED")
     counts = {}
-    wrong, undecided, short, faults, limits = [], [], [], [], []
+    wrong, undecided, short, faults = [], [], [], []
     for c, (answer, point) in zip(cases, answers):
         shown = "%s %s(%s)" % (c["tool"], c["text"], ", ".join(c["inputs"]))
         if point is not None:
@@ -889,10 +878,6 @@ def main():
         if judge(right_answer(truth), truth)[0] not in ("RIGHT", "REFUSED-TRUE"):
             faults.append("  %s: a right answer %s fails" % (shown, right_answer(truth)))
         verdict, detail = judge(answer, truth)
-        limit = KNOWN_LIMITS.get((c["tool"], c["text"], c["inputs"][0]))
-        if verdict == "REFUSED-FALSE" and answer == POINT and limit:
-            verdict = "KNOWN-LIMIT"
-            limits.append("  %s: %s" % (shown, limit))
         fam = counts.setdefault(c["family"], dict.fromkeys(kinds, 0))
         fam[verdict] += 1
         if truth.value is not None:
@@ -908,9 +893,9 @@ def main():
         elif verdict == "RIGHT-SHORT":
             short.append("  %s: printed %s, truth %s" % (shown, answer, expected))
 
-    row_format = "%-18s %6s %6s %6s %13s %14s %10s %12s"
+    row_format = "%-18s %6s %6s %6s %13s %14s %10s"
     print(row_format % ("family", "right", "fewer", "wrong", "refused-true", "refused-false",
-                        "undecided", "known-limit"))
+                        "undecided"))
     total = dict.fromkeys(kinds, 0)
     for name in sorted(counts):
         row = counts[name]
@@ -927,9 +912,6 @@ def main():
     if undecided:
         print("\nUNDECIDED (the truth's interval straddles the printed rounding):")
         print("\n".join(undecided))
-    if limits:
-        print("\nREFUSED AT A KNOWN LIMIT (not counted as wrong):")
-        print("\n".join(limits))
     if short:
         print("\nRIGHT TO FEWER THAN SIX DIGITS:")
         print("\n".join(short))
