@@ -11,7 +11,6 @@
 #include "evaluator.h"
 #include "known_digits.h"
 #include "precise_value.h"
-#include "tool_dialogue.h"
 
 namespace {
 
@@ -469,11 +468,4 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
     }
     if (best.ok() && !knownDigits(best.value, best.error).empty()) return best;
     return {0, Failure::point};
-}
-
-double derivative(double x) {
-    const Result d = derivativeAt(TypedFunction(), x);
-    if (d.ok()) return d.value;
-    reportFailure(d.failure);
-    return kSentinel;
 }
