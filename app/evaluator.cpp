@@ -1095,13 +1095,16 @@ void compile(Program& p) { Compiler(p).compile(); }
 // valf's program: fun starts out all zeros, the empty text, which cannot be read.
 Program valfProgram = {{}, true, false, 0, {kLoadSentinel, kEnd}};
 
+// Only when the text changed: kept out of valf, whose every other call is short.
+[[gnu::noinline, gnu::cold]] void recompileValf() {
+    std::memcpy(valfProgram.text, fun, sizeof fun);
+    compile(valfProgram);
+}
+
 }  // namespace
 
 double valf(double& x) {
-    if (!sameText(valfProgram.text, fun)) {
-        std::memcpy(valfProgram.text, fun, sizeof fun);
-        compile(valfProgram);
-    }
+    if (!sameText(valfProgram.text, fun)) recompileValf();
     if (valfProgram.writesN) n = valfProgram.lastN;
     i = 0;
     valfLastFailed = valfProgram.failed;
