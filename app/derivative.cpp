@@ -12,7 +12,6 @@
 #include "evaluator.h"
 #include "known_digits.h"
 #include "precise_value.h"
-#include "tool_dialogue.h"
 
 namespace {
 
@@ -569,11 +568,4 @@ Result printedDerivativeAt(const FunctionOfX& f, double x) {
     if (r.ok() || own >= DBL_MIN) return r;
     // f vanishes at x (x*abs(x) at 0, whose derivative is 0): its scale is its size beside x.
     return extrapolatedAnswer(f, x, decided, answer, floorFor(sizeBeside(f, x)));
-}
-
-double derivative(double x) {
-    const Result d = derivativeAt(TypedFunction(), x);
-    if (d.ok()) return d.value;
-    reportFailure(d.failure);
-    return kSentinel;
 }

@@ -28,8 +28,3 @@ Result derivativeAt(const FunctionOfX& f, double x);
 // step-halving refinement's points cannot be evaluated (log(x) at 0.5: its first left-hand step
 // is log(-0.5)), there is no answer: Failure::point.
 Result printedDerivativeAt(const FunctionOfX& f, double x);
-
-// The derivative at x of the function in fun. On a failure it reports it itself (the point's
-// red box, or "INVALID SYNTAX !!!") and returns the sentinel -1000; a true derivative of -1000
-// is returned as it is, so a caller that must tell them apart uses derivativeAt.
-double derivative(double x);

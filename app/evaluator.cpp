@@ -1,17 +1,11 @@
 // The function evaluator. The language: terms read one after the other, each combined with the
 // value of the whole rest of the text (right grouping, no precedence).
 //
-// Two readers live here. The straightforward one (valfReference) reads the text in fun afresh
-// at every call. valf, called up to two million times per request, compiles the text into a
-// short program when fun changes and runs that program; it gives the same value as the
-// straightforward reader, because both compute every term and every operator with the same
-// expressions on the same operands. (Where both give a NaN, its payload bits may differ:
-// nothing shows a payload, every NaN prints "nan".)
-//
-// FunctionProgram runs the same program over blocks of points: each instruction once per
-// block instead of once per point. Its values equal valf's bit for bit, NaN payloads included:
-// every point still meets the same operations on the same operands in the same order and the
-// same library calls.
+// The text is compiled once into a short program for an accumulator machine. The program runs
+// one point at a time (value), or over blocks of points, each instruction once per block
+// (values); both compute every term and every operator with the same operations on the same
+// operands, so they give the same bits wherever the value is a number. valf runs the program
+// of the text in fun, compiled again whenever fun changes.
 #include "evaluator.h"
 
 #include <algorithm>
@@ -25,7 +19,6 @@
 #include <vector>
 
 #include "error_bounds.h"
-#include "evaluator_reference.h"
 #include "scan_state.h"
 
 char fun[60];
@@ -39,8 +32,8 @@ constexpr int kFunSize = static_cast<int>(sizeof fun);
 
 using Apply = double (*)(double);
 
-// The elementary functions, in the order in which they are tried. Both readers compute them
-// through this table; a new function is one more row.
+// The elementary functions, in the order in which they are tried; a new function is one more
+// row.
 struct Function {
     const char* name;
     bool hasPowerForm;  // name "(x)^" e is read as well as name "(" argument ")"
@@ -85,148 +78,24 @@ int exponentOf(char e) { return e - '0'; }
 
 bool isOperator(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
 
-// term OP rest for the operator at Op in "+-*/". Where both operands of + or * are NaN the
-// result is the term's NaN: the hardware keeps the payload of whichever operand the compiler
-// happened to put first, so without this one point and a block could differ in the payload.
-template <int Op>
-inline double operate(double term, double rest) {
-    if (Op == 1) return term - rest;
-    if (Op == 3) return term / rest;
-    const double z = Op == 0 ? term + rest : term * rest;
-    if (z != z && term != term && rest != rest) return term;
-    return z;
-}
-
 int operatorIndex(char op) { return op == '+' ? 0 : op == '-' ? 1 : op == '*' ? 2 : 3; }
 
-// The point as the programs use it: a signalling NaN made quiet, as the first operation on it
-// would make it. The compiler assumes NaNs are quiet (it may fold 1 * x to x), so without
-// this a signalling point could come out of one point and of a block with different bits.
-inline double quietPoint(double x) {
-    if (x == x) return x;
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof x);
-    bits |= std::uint64_t{1} << 51;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
-// term OP rest, the term on the left.
-inline double combine(char op, double z, double r) {
-    switch (operatorIndex(op)) {
-        case 0: return operate<0>(z, r);
-        case 1: return operate<1>(z, r);
-        case 2: return operate<2>(z, r);
-        default: return operate<3>(z, r);
-    }
+// term OP rest for the operator at Op in "+-*/".
+template <int Op>
+inline double operate(double term, double rest) {
+    if (Op == 0) return term + rest;
+    if (Op == 1) return term - rest;
+    if (Op == 2) return term * rest;
+    return term / rest;
 }
 
 // ---------------------------------------------------------------------------------------------
-// The straightforward reader: walks fun by the scan index i at every call.
-
-// One reading of a text: the point, the scan index, how many parentheses are open, and
-// whether any part failed. Failure is a flag, never a value, so a true value of -1000 inside a
-// text is no failure. The reading keeps its own scan index and exponent, so that readings of
-// one text may run on several threads; valfReference hands them to i and n at the end.
-struct Reading {
-    const char* text;
-    double x;
-    int pos;
-    int open;
-    bool failed;
-    bool wroteN;
-    int n;
-
-    char at(int k) const { return charAt(text, k); }
-};
-
-double fail(Reading& r) {
-    r.failed = true;
-    return kSentinel;
-}
-
-void setExponent(Reading& r, char e) {
-    r.wroteN = true;
-    r.n = exponentOf(e);
-}
-
-double readRest(Reading& r);
-
-// term OP rest | term '\0' | term ')' : what follows the term whose following character is at
-// pos.
-double follow(Reading& r, double z, int pos) {
-    const char c = r.at(pos);
-    if (isOperator(c)) {
-        r.pos = pos + 1;
-        const double rest = readRest(r);
-        if (r.failed) return kSentinel;
-        return combine(c, z, rest);
-    }
-    if (c == '\0' && r.open == 0) return z;
-    if (c == ')' && r.open > 0) {
-        r.pos = pos;  // the function that opened the parenthesis goes on after it
-        return z;
-    }
-    return fail(r);
-}
-
-// name "(x)^" e : F(x) to the power e, the argument being the point itself.
-bool readPowerForm(Reading& r, const Function& f, double& value) {
-    const int k = spelled(r.text, r.pos, f.name);
-    if (k < 0 || spelled(r.text, k, "(x)^") < 0 || !isExponent(r.at(k + 4))) return false;
-    setExponent(r, r.at(k + 4));
-    value = follow(r, mult(f.apply(r.x), r.n), k + 5);
-    return true;
-}
-
-// name "(" argument ")" : F of the argument, read by the same rules up to its ')'.
-bool readPlainForm(Reading& r, const Function& f, double& value) {
-    const int k = spelled(r.text, r.pos, f.name);
-    if (k < 0 || r.at(k) != '(') return false;
-    r.pos = k + 1;
-    ++r.open;
-    const double a = readRest(r);
-    if (r.failed) {
-        value = kSentinel;
-        return true;
-    }
-    --r.open;
-    value = follow(r, f.apply(a), r.pos + 1);
-    return true;
-}
-
-// digit | 'x' | "x^" e | function : one term and everything after it.
-double readRest(Reading& r) {
-    const char c = r.at(r.pos);
-    if (c >= '0' && c <= '9') return follow(r, c - '0', r.pos + 1);
-    if (c == 'x' && r.at(r.pos + 1) != '^') return follow(r, r.x, r.pos + 1);
-    if (c == 'x' && isExponent(r.at(r.pos + 2))) {
-        setExponent(r, r.at(r.pos + 2));
-        return follow(r, mult(r.x, r.n), r.pos + 3);
-    }
-    for (const Function& f : kFunctions) {
-        if (f.name[0] != c) continue;
-        double value = 0;
-        if (f.hasPowerForm && readPowerForm(r, f, value)) return value;
-        if (readPlainForm(r, f, value)) return value;
-    }
-    return fail(r);  // nothing readable here, the empty remainder included
-}
-
-// The value at x of the text, read from its first character; r tells how the reading went.
-double readText(const char* text, double x, Reading& r) {
-    r = Reading{text, x, 0, 0, false, false, 0};
-    const double value = readRest(r);
-    return r.failed ? kSentinel : value;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The compiled form. The text is first turned into a tree, following the reader step by step;
-// the tree is then laid out as a program for an accumulator machine that works from the right:
-// the rest of the text is computed first, and a term then combines with it in one instruction
-// (acc = term op acc). Only a term that is a function of a longer argument needs the stack, to
-// keep the rest while the argument is computed. Every operator still sees the term as its
-// first operand and the rest as its second, as in the reader.
+// The compiler. The text is first turned into a tree; the tree is then laid out as a program
+// for an accumulator machine that works from the right: the rest of the text is computed
+// first, and a term then combines with it in one instruction (acc = term op acc). Only a term
+// that is a function of a longer argument needs the stack, to keep the rest while the
+// argument is computed. Every operator sees the term as its first operand and the rest as its
+// second.
 
 // A term that needs nothing computed before it. functionOfX, F(x), comes from a plain form
 // whose argument is the point alone.
@@ -286,9 +155,10 @@ struct Instruction {
     Leaf leaf;
 };
 
-// A text of at most 60 characters has at most 60 terms and operators; each gives at most two
+// Every node of the tree has a character of the text to itself (a term its first one, an
+// operation its operator), so a fun-sized text makes at most 60 nodes; each gives at most two
 // instructions, and there is the end.
-constexpr int kMaxNodes = 64;
+constexpr int kMaxNodes = kFunSize;
 constexpr int kMaxCode = 2 * kMaxNodes + 1;
 
 constexpr Instruction kLoadSentinel = {Step::load, {LeafKind::constant, 0, kSentinel, nullptr, 0}};
@@ -297,29 +167,22 @@ constexpr Instruction kEnd = {Step::end, {LeafKind::constant, 0, 0, nullptr, 0}}
 struct Program {
     char text[kFunSize];  // the text it was compiled from
     bool failed;          // the text cannot be read: the code gives the sentinel
-    bool readEachTime;    // the text did not fit the program: valf reads it like the reference
     bool writesN;         // reading the text sets n, to lastN in the end
     int lastN;
     Instruction code[kMaxCode];
 };
 
-// fun starts out all zeros, the empty text, which cannot be read.
-Program program = {{}, true, false, false, 0, {kLoadSentinel, kEnd}};
-
-// Turns a text into a program. The tree is built by the reader's own steps: the same tests in
-// the same order, the same failures, the same writes of n.
+// Turns the text in a program into its code, allocating nothing.
 class Compiler {
 public:
     explicit Compiler(Program& p) : p_(p), text_(p.text) {}
 
     void compile() {
         p_.writesN = false;
-        p_.readEachTime = false;
         const int root = term();
-        p_.failed = root < 0;
         if (root >= 0 && !overflow_) layOut(root);
-        if (root < 0 || overflow_) {
-            p_.readEachTime = overflow_ && root >= 0;
+        p_.failed = root < 0 || overflow_;
+        if (p_.failed) {
             length_ = 0;
             emit(kLoadSentinel);
         }
@@ -330,6 +193,7 @@ private:
     char at(int k) const { return charAt(text_, k); }
     static int row(const Function& f) { return static_cast<int>(&f - kFunctions); }
 
+    // (The bounds below are never reached by a fun-sized text; past them the text fails.)
     int node(const Node& nd) {
         if (count_ == kMaxNodes) {
             overflow_ = true;
@@ -352,6 +216,7 @@ private:
     }
 
     // term OP rest | term '\0' | term ')' : the tree of the term and what follows it, or -1.
+    // The term's next character is at pos.
     int follow(int z, int pos) {
         const char c = at(pos);
         if (isOperator(c)) {
@@ -362,13 +227,13 @@ private:
         }
         if (c == '\0' && open_ == 0) return z;
         if (c == ')' && open_ > 0) {
-            pos_ = pos;
+            pos_ = pos;  // the function that opened the parenthesis goes on after it
             return z;
         }
         return -1;
     }
 
-    // name "(x)^" e
+    // name "(x)^" e : F(x) to the power e, the argument being the point itself.
     bool powerForm(const Function& f, int& result) {
         const int k = spelled(text_, pos_, f.name);
         if (k < 0 || spelled(text_, k, "(x)^") < 0 || !isExponent(at(k + 4))) return false;
@@ -377,7 +242,7 @@ private:
         return true;
     }
 
-    // name "(" argument ")"
+    // name "(" argument ")" : F of the argument, read by the same rules up to its ')'.
     bool plainForm(const Function& f, int& result) {
         const int k = spelled(text_, pos_, f.name);
         if (k < 0 || at(k) != '(') return false;
@@ -413,7 +278,7 @@ private:
             if (f.hasPowerForm && powerForm(f, result)) return result;
             if (plainForm(f, result)) return result;
         }
-        return -1;
+        return -1;  // nothing readable here, the empty remainder included
     }
 
     void emit(const Instruction& in) {
@@ -548,8 +413,7 @@ struct Bounded {
     double e;
 };
 
-// base^exponent as mult forms it (1 * base is base itself, base being no signalling NaN), base
-// having error eb.
+// base^exponent as mult forms it (1 * base is base itself), base having error eb.
 inline Bounded boundedPower(double base, double eb, int exponent) {
     if (exponent <= 0) return {1, 0};
     Bounded z = {base, eb};
@@ -634,10 +498,6 @@ Bounded runBounded(const Instruction* code, double x) {
 // accumulator is a column itself (after a load) or a buffer of its own, a push keeps it aside
 // without copying it, two operators in a row run as one pass, and the last step writes the
 // result in place.
-//
-// + and * need operate's NaN rule only where both operands may be NaN: every column and
-// accumulator says whether it may hold a NaN, and a step whose operands cannot both do so runs
-// the plain operator.
 
 constexpr int kBlock = 256;
 // The workspace of a block: computed leaves (a text has at most 15, "x^1+x^2+..."), and
@@ -645,9 +505,7 @@ constexpr int kBlock = 256;
 // that need more run one point at a time.
 constexpr int kMaxColumns = 8;
 constexpr int kMaxBuffers = 6;
-// Where a block of points with a NaN among them is copied, made quiet.
-constexpr int kQuietPoints = kMaxColumns + kMaxBuffers;
-constexpr int kWorkspace = (kQuietPoints + 1) * kBlock;
+constexpr int kWorkspace = (kMaxColumns + kMaxBuffers) * kBlock;
 // A text's constants: its digits, or the sentinel of a text that cannot be read.
 constexpr int kMaxConstants = 10;
 // Column numbers: 0 is x, then the computed leaves, then the constants.
@@ -698,77 +556,31 @@ struct BlockCode {
     Column columns[kMaxColumns + 1];
     int constantCount;
     double constantValues[kMaxConstants];
-    std::vector<double> constants;  // a block of each value
+    double constants[kMaxConstants][kBlock];  // a block of each value
     BlockStep steps[kMaxCode];
 };
 
-// A block of values and whether any of them may be NaN.
-struct Values {
-    const double* at;
-    bool nan;
-};
-
-// On the bits, so that it runs as a vector loop: |a| + 0x000f...f reaches the sign bit exactly
-// when |a| lies above the bits of infinity, that is for a NaN.
-bool anyNaN(const double* a, int count) {
-    std::uint64_t any = 0;
-    for (int k = 0; k < count; ++k) {
-        std::uint64_t bits;
-        std::memcpy(&bits, a + k, sizeof bits);
-        any |= (bits & 0x7fffffffffffffffull) + 0x000fffffffffffffull;
-    }
-    return (any >> 63) != 0;
-}
-
+// out = term OP rest.
 template <int Op>
-inline double plain(double term, double rest) {
-    if (Op == 0) return term + rest;
-    if (Op == 1) return term - rest;
-    if (Op == 2) return term * rest;
-    return term / rest;
-}
-
-constexpr bool commutes(int op) { return op == 0 || op == 2; }
-
-// out = term OP rest; operate's rule only where both may be NaN.
-template <int Op>
-void combine1(Values term, Values rest, double* out, int count) {
-    if (commutes(Op) && term.nan && rest.nan) {
-        for (int k = 0; k < count; ++k) out[k] = operate<Op>(term.at[k], rest.at[k]);
-    } else {
-        for (int k = 0; k < count; ++k) out[k] = plain<Op>(term.at[k], rest.at[k]);
-    }
+void combine1(const double* term, const double* rest, double* out, int count) {
+    for (int k = 0; k < count; ++k) out[k] = operate<Op>(term[k], rest[k]);
 }
 
 // out = term2 OP2 (term OP rest).
 template <int Op, int Op2>
-void combine2(Values term, Values term2, Values rest, double* out, int count) {
-    if ((commutes(Op) && term.nan && rest.nan) || (commutes(Op2) && term2.nan)) {
-        for (int k = 0; k < count; ++k) {
-            out[k] = operate<Op2>(term2.at[k], operate<Op>(term.at[k], rest.at[k]));
-        }
-    } else {
-        for (int k = 0; k < count; ++k) {
-            out[k] = plain<Op2>(term2.at[k], plain<Op>(term.at[k], rest.at[k]));
-        }
-    }
+void combine2(const double* term, const double* term2, const double* rest, double* out, int count) {
+    for (int k = 0; k < count; ++k) out[k] = operate<Op2>(term2[k], operate<Op>(term[k], rest[k]));
 }
 
-// The function of a row of kFunctions over a block (a direct call per point); whether any
-// value is NaN.
+// The function of a row of kFunctions over a block (a direct call per point).
 template <int F>
-bool applyFunction(const double* a, double* z, int count) {
-    bool nan = false;
-    for (int k = 0; k < count; ++k) {
-        z[k] = kFunctions[F].apply(a[k]);
-        nan |= z[k] != z[k];
-    }
-    return nan;
+void applyFunction(const double* a, double* z, int count) {
+    for (int k = 0; k < count; ++k) z[k] = kFunctions[F].apply(a[k]);
 }
 
-using Combine1 = void (*)(Values, Values, double*, int);
-using Combine2 = void (*)(Values, Values, Values, double*, int);
-using FunctionLoop = bool (*)(const double*, double*, int);
+using Combine1 = void (*)(const double*, const double*, double*, int);
+using Combine2 = void (*)(const double*, const double*, const double*, double*, int);
+using FunctionLoop = void (*)(const double*, double*, int);
 
 constexpr Combine1 kCombine1[] = {combine1<0>, combine1<1>, combine1<2>, combine1<3>};
 
@@ -783,27 +595,20 @@ template <std::size_t... F>
 constexpr auto functionLoops(std::index_sequence<F...>) {
     return std::array<FunctionLoop, sizeof...(F)>{applyFunction<static_cast<int>(F)>...};
 }
-constexpr auto kFunctionLoops =
-    functionLoops(std::make_index_sequence<sizeof kFunctions / sizeof kFunctions[0]>());
+constexpr auto kFunctionLoops = functionLoops(std::make_index_sequence<std::size(kFunctions)>());
 
 constexpr int kSin = 0;
 constexpr int kCos = 1;
 static_assert(kFunctions[kSin].name[1] == 'i' && kFunctions[kCos].name[1] == 'o', "sin, cos");
 
 #if PLOTGRAPH_SIN_COS_TOGETHER
-bool sinAndCos(const double* a, double* s, double* c, int count) {
-    bool nan = false;
-    for (int k = 0; k < count; ++k) {
-        sincos(a[k], &s[k], &c[k]);
-        nan |= (s[k] != s[k]) | (c[k] != c[k]);
-    }
-    return nan;
+void sinAndCos(const double* a, double* s, double* c, int count) {
+    for (int k = 0; k < count; ++k) sincos(a[k], &s[k], &c[k]);
 }
 #endif
 
-// z = base^exponent as mult forms it: 1, then exponent multiplications by the base. 1 * base
-// is the base itself, since no point is a signalling NaN, so the first pass multiplies base
-// by base. (NaN only where the base is.)
+// z = base^exponent as mult forms it: 1, then exponent multiplications by the base; 1 * base
+// is the base itself, so the first pass multiplies base by base.
 void power(const double* base, int exponent, double* z, int count) {
     if (exponent <= 1) {
         for (int k = 0; k < count; ++k) z[k] = exponent == 1 ? base[k] : 1;
@@ -855,10 +660,8 @@ public:
         }
         pairCombines(length);
         if (kSinCosTogether) pairSinAndCos();
-        b_.constants.resize(static_cast<std::size_t>(b_.constantCount) * kBlock);
         for (int c = 0; c < b_.constantCount; ++c) {
-            std::fill_n(&b_.constants[static_cast<std::size_t>(c) * kBlock], kBlock,
-                        b_.constantValues[c]);
+            std::fill_n(b_.constants[c], kBlock, b_.constantValues[c]);
         }
         return true;
     }
@@ -942,41 +745,47 @@ private:
 };
 
 // The accumulators of one block: each a block of values, either a column (read only) or a
-// buffer of the workspace that it owns.
+// buffer of the workspace that it owns. Form says what a block is (PlainBlock, BoundedBlock).
+template <class Form>
 class Accumulators {
 public:
-    explicit Accumulators(double* buffers) {
-        for (int k = 0; k < kMaxBuffers; ++k) free_[k] = buffers + k * kBlock;
+    using Values = typename Form::Values;
+    using Buffer = typename Form::Buffer;
+
+    explicit Accumulators(Buffer buffers) {
+        for (int k = 0; k < kMaxBuffers; ++k) free_[k] = Form::shifted(buffers, k * kBlock);
     }
 
     Values values() const { return acc_; }
     // Where a step writes the new accumulator: the accumulator's own buffer, in place.
-    double* output() {
-        if (own_ == nullptr) own_ = free_[--freeCount_];
+    Buffer output() {
+        if (!Form::held(own_)) own_ = free_[--freeCount_];
         return own_;
     }
     // The accumulator is now what a step wrote at out (its own buffer, or the result).
-    void written(double* out, bool nan) {
-        if (out != own_) release(own_);
-        own_ = out == own_ ? own_ : nullptr;
-        acc_ = {out, nan};
+    void written(Buffer out) {
+        if (!Form::same(out, own_)) {
+            release(own_);
+            own_ = {};
+        }
+        acc_ = Form::view(out);
     }
     // The accumulator becomes a column.
     void load(Values column) {
         release(own_);
-        own_ = nullptr;
+        own_ = {};
         acc_ = column;
     }
 
     void push() {
         kept_[depth_++] = {acc_, own_};
-        acc_ = {nullptr, false};
-        own_ = nullptr;
+        acc_ = {};
+        own_ = {};
     }
     Values popped() const { return kept_[depth_ - 1].values; }
     // Where acc op popped goes: a buffer of either, in place.
-    double* popOutput() {
-        if (own_ == nullptr) std::swap(own_, kept_[depth_ - 1].own);
+    Buffer popOutput() {
+        if (!Form::held(own_)) std::swap(own_, kept_[depth_ - 1].own);
         return output();
     }
     void dropPopped() { release(kept_[--depth_].own); }
@@ -984,92 +793,112 @@ public:
 private:
     struct Kept {
         Values values;
-        double* own;
+        Buffer own;
     };
 
-    void release(double* buffer) {
-        if (buffer != nullptr) free_[freeCount_++] = buffer;
+    void release(Buffer buffer) {
+        if (Form::held(buffer)) free_[freeCount_++] = buffer;
     }
 
-    double* free_[kMaxBuffers];
+    Buffer free_[kMaxBuffers];
     int freeCount_ = kMaxBuffers;
     Kept kept_[kMaxBuffers];
     int depth_ = 0;
-    Values acc_ = {nullptr, false};
-    double* own_ = nullptr;
+    Values acc_ = {};
+    Buffer own_ = {};
+};
+
+// The steps of a block form over the columns already computed; the accumulators' buffers
+// start at buffers, and the last step that writes writes result.
+template <class Form>
+void runSteps(const BlockCode& b, const typename Form::Values* columns,
+              typename Form::Buffer buffers, typename Form::Buffer result, int count) {
+    Accumulators<Form> acc(buffers);
+    for (const BlockStep* s = b.steps;; ++s) {
+        typename Form::Buffer out = {};
+        if (s->kind != BlockKind::load && s->kind != BlockKind::push && s->kind != BlockKind::end) {
+            out = s->toResult ? result : s->kind == BlockKind::pop ? acc.popOutput() : acc.output();
+        }
+        switch (s->kind) {
+            case BlockKind::load: acc.load(columns[s->term]); break;
+            case BlockKind::combine:
+                Form::combine(s->op, columns[s->term], acc.values(), out, count);
+                acc.written(out);
+                break;
+            case BlockKind::pair:
+                Form::pair(s->op, s->op2, columns[s->term], columns[s->term2], acc.values(), out,
+                           count);
+                acc.written(out);
+                break;
+            case BlockKind::push: acc.push(); break;
+            case BlockKind::pop:
+                Form::combine(s->op, acc.values(), acc.popped(), out, count);
+                acc.dropPopped();
+                acc.written(out);
+                break;
+            case BlockKind::apply:
+                Form::apply(s->function, acc.values(), out, count);
+                acc.written(out);
+                break;
+            case BlockKind::end: Form::finish(acc.values(), result, count); return;
+        }
+    }
+}
+
+// A block of values.
+struct PlainBlock {
+    using Values = const double*;
+    using Buffer = double*;
+
+    static Buffer shifted(Buffer b, int k) { return b + k; }
+    static bool held(Buffer b) { return b != nullptr; }
+    static bool same(Buffer a, Buffer b) { return a == b; }
+    static Values view(Buffer b) { return b; }
+
+    static void combine(int op, Values term, Values rest, Buffer out, int count) {
+        kCombine1[op](term, rest, out, count);
+    }
+    static void pair(int op, int op2, Values term, Values term2, Values rest, Buffer out,
+                     int count) {
+        kCombine2[op][static_cast<std::size_t>(op2)](term, term2, rest, out, count);
+    }
+    static void apply(int function, Values a, Buffer out, int count) {
+        kFunctionLoops[static_cast<std::size_t>(function)](a, out, count);
+    }
+    static void finish(Values acc, Buffer result, int count) {
+        if (acc != result) {
+            std::memmove(result, acc, sizeof(double) * static_cast<std::size_t>(count));
+        }
+    }
 };
 
 // x and the block's computed leaves, in the order they were made (a power after its base).
-void computeColumns(const BlockCode& b, const double* x, double* work, Values* columns, int count) {
-    columns[0] = {x, anyNaN(x, count)};
-    if (columns[0].nan) {
-        double* quiet = work + kQuietPoints * kBlock;
-        for (int k = 0; k < count; ++k) quiet[k] = quietPoint(x[k]);
-        columns[0].at = x = quiet;
-    }
+void computeColumns(const BlockCode& b, const double* x, double* work, const double** columns,
+                    int count) {
+    columns[0] = x;
     for (int c = 1; c < b.columnCount; ++c) {
         const Column& col = b.columns[c];
         double* z = work + (c - 1) * kBlock;
-        columns[c].at = z;
+        columns[c] = z;
         if (col.power) {
-            power(columns[col.base].at, col.exponent, z, count);
-            columns[c].nan = columns[col.base].nan;
+            power(columns[col.base], col.exponent, z, count);
         } else if (col.partner == 0) {
-            columns[c].nan = kFunctionLoops[static_cast<std::size_t>(col.function)](x, z, count);
+            kFunctionLoops[static_cast<std::size_t>(col.function)](x, z, count);
         }
 #if PLOTGRAPH_SIN_COS_TOGETHER
         else if (col.partner > c) {
             const int sine = col.function == kSin ? c : col.partner;
             const int cosine = col.function == kSin ? col.partner : c;
-            double* s = work + (sine - 1) * kBlock;
-            double* co = work + (cosine - 1) * kBlock;
-            columns[sine] = columns[cosine] = {nullptr, sinAndCos(x, s, co, count)};
-            columns[sine].at = s;
-            columns[cosine].at = co;
+            sinAndCos(x, work + (sine - 1) * kBlock, work + (cosine - 1) * kBlock, count);
         }
 #endif
     }
 }
 
 void runBlock(const BlockCode& b, const double* x, double* y, int count, double* work,
-              Values* columns) {
+              const double** columns) {
     computeColumns(b, x, work, columns, count);
-    Accumulators acc(work + kMaxColumns * kBlock);
-    for (const BlockStep* s = b.steps;; ++s) {
-        double* out = nullptr;
-        if (s->kind != BlockKind::load && s->kind != BlockKind::push && s->kind != BlockKind::end) {
-            out = s->toResult ? y : s->kind == BlockKind::pop ? acc.popOutput() : acc.output();
-        }
-        switch (s->kind) {
-            case BlockKind::load: acc.load(columns[s->term]); break;
-            case BlockKind::combine:
-                kCombine1[s->op](columns[s->term], acc.values(), out, count);
-                acc.written(out, true);
-                break;
-            case BlockKind::pair:
-                kCombine2[s->op][static_cast<std::size_t>(s->op2)](
-                    columns[s->term], columns[s->term2], acc.values(), out, count);
-                acc.written(out, true);
-                break;
-            case BlockKind::push: acc.push(); break;
-            case BlockKind::pop:
-                kCombine1[s->op](acc.values(), acc.popped(), out, count);
-                acc.dropPopped();
-                acc.written(out, true);
-                break;
-            case BlockKind::apply: {
-                const auto loop = kFunctionLoops[static_cast<std::size_t>(s->function)];
-                acc.written(out, loop(acc.values().at, out, count));
-                break;
-            }
-            case BlockKind::end:
-                if (acc.values().at != y) {
-                    std::memmove(y, acc.values().at,
-                                 sizeof(double) * static_cast<std::size_t>(count));
-                }
-                return;
-        }
-    }
+    runSteps<PlainBlock>(b, columns, work + kMaxColumns * kBlock, y, count);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1078,79 +907,24 @@ void runBlock(const BlockCode& b, const double* x, double* y, int count, double*
 // each error by the same expressions as runBounded's, in the same order, so that a block gives
 // what one point gives, bit for bit.
 //
-// The workspace: runBlock's (columns, accumulators, quiet points), then the errors of the
-// columns and of the accumulators at the same places, a block of zeros (the errors of x and of
-// the constants) and a block for powers in the making.
+// The workspace: runBlock's (columns, accumulators), then the errors of the columns and of the
+// accumulators at the same places, a block of zeros (the errors of x and of the constants) and
+// a block for powers in the making.
 constexpr int kErrors = kWorkspace;
-constexpr int kZeros = kErrors + kQuietPoints * kBlock;
+constexpr int kZeros = kErrors + kWorkspace;
 constexpr int kPowerScratch = kZeros + kBlock;
 constexpr int kBoundedWorkspace = kPowerScratch + kBlock;
 
-// A block of values, their errors, and whether any value may be NaN.
+// A block of values and their errors.
 struct BoundedValues {
     const double* at;
     const double* error;
-    bool nan;
 };
 
 // Where a step writes: values and errors.
 struct Output {
     double* at;
     double* error;
-};
-
-// Accumulators as runBlock's, each owning a buffer of values and one of errors.
-class BoundedAccumulators {
-public:
-    BoundedAccumulators(double* values, double* errors) {
-        for (int k = 0; k < kMaxBuffers; ++k) free_[k] = {values + k * kBlock, errors + k * kBlock};
-    }
-
-    BoundedValues values() const { return acc_; }
-    Output output() {
-        if (own_.at == nullptr) own_ = free_[--freeCount_];
-        return own_;
-    }
-    void written(Output out, bool nan) {
-        if (out.at != own_.at) {
-            release(own_);
-            own_ = {nullptr, nullptr};
-        }
-        acc_ = {out.at, out.error, nan};
-    }
-    void load(BoundedValues column) {
-        release(own_);
-        own_ = {nullptr, nullptr};
-        acc_ = column;
-    }
-    void push() {
-        kept_[depth_++] = {acc_, own_};
-        acc_ = {nullptr, nullptr, false};
-        own_ = {nullptr, nullptr};
-    }
-    BoundedValues popped() const { return kept_[depth_ - 1].values; }
-    Output popOutput() {
-        if (own_.at == nullptr) std::swap(own_, kept_[depth_ - 1].own);
-        return output();
-    }
-    void dropPopped() { release(kept_[--depth_].own); }
-
-private:
-    struct Kept {
-        BoundedValues values;
-        Output own;
-    };
-
-    void release(Output buffer) {
-        if (buffer.at != nullptr) free_[freeCount_++] = buffer;
-    }
-
-    Output free_[kMaxBuffers];
-    int freeCount_ = kMaxBuffers;
-    Kept kept_[kMaxBuffers];
-    int depth_ = 0;
-    BoundedValues acc_ = {nullptr, nullptr, false};
-    Output own_ = {nullptr, nullptr};
 };
 
 // The errors first, each loop reading what the step reads and writing one block (few enough
@@ -1162,9 +936,9 @@ template <int Op>
 void boundedCombine(BoundedValues term, BoundedValues rest, Output out, int count) {
     for (int k = 0; k < count; ++k) {
         const double t = term.at[k], a = rest.at[k];
-        out.error[k] = operationError<Op>(t, term.error[k], a, rest.error[k], plain<Op>(t, a));
+        out.error[k] = operationError<Op>(t, term.error[k], a, rest.error[k], operate<Op>(t, a));
     }
-    combine1<Op>({term.at, term.nan}, {rest.at, rest.nan}, out.at, count);
+    combine1<Op>(term.at, rest.at, out.at, count);
 }
 
 // out = term2 OP2 (term OP rest) with its error; the values as combine2 computes them.
@@ -1173,26 +947,22 @@ void boundedCombine2(BoundedValues term, BoundedValues term2, BoundedValues rest
                      int count) {
     for (int k = 0; k < count; ++k) {
         const double t = term.at[k], a = rest.at[k], t2 = term2.at[k];
-        const double r = plain<Op>(t, a);
+        const double r = operate<Op>(t, a);
         const double er = operationError<Op>(t, term.error[k], a, rest.error[k], r);
-        out.error[k] = operationError<Op2>(t2, term2.error[k], r, er, plain<Op2>(t2, r));
+        out.error[k] = operationError<Op2>(t2, term2.error[k], r, er, operate<Op2>(t2, r));
     }
-    combine2<Op, Op2>({term.at, term.nan}, {term2.at, term2.nan}, {rest.at, rest.nan}, out.at,
-                      count);
+    combine2<Op, Op2>(term.at, term2.at, rest.at, out.at, count);
 }
 
-// The function of a row of kFunctions over a block with its error; whether any value is NaN.
+// The function of a row of kFunctions over a block with its error.
 template <int F>
-bool boundedFunction(const double* a, const double* ea, Output out, int count) {
-    bool nan = false;
+void boundedFunction(BoundedValues a, Output out, int count) {
     for (int k = 0; k < count; ++k) {
-        const double ak = a[k], eak = ea[k];
+        const double ak = a.at[k], eak = a.error[k];
         const double v = kFunctions[F].apply(ak);
         out.error[k] = libraryError<F>(v) + propagated<F>(ak, eak, v);
         out.at[k] = v;
-        nan |= v != v;
     }
-    return nan;
 }
 
 // The library's error of a column of F(x).
@@ -1202,7 +972,7 @@ void libraryErrorColumn(const double* v, double* e, int count) {
 }
 
 using BoundedCombine = void (*)(BoundedValues, BoundedValues, Output, int);
-using BoundedFunction = bool (*)(const double*, const double*, Output, int);
+using BoundedFunction = void (*)(BoundedValues, Output, int);
 using ErrorColumn = void (*)(const double*, double*, int);
 
 constexpr BoundedCombine kBoundedCombine[] = {boundedCombine<0>, boundedCombine<1>,
@@ -1230,6 +1000,34 @@ constexpr auto kBoundedFunctions =
     boundedFunctions(std::make_index_sequence<std::size(kFunctions)>());
 constexpr auto kErrorColumns = errorColumns(std::make_index_sequence<std::size(kFunctions)>());
 
+// A block of values with their errors.
+struct BoundedBlock {
+    using Values = BoundedValues;
+    using Buffer = Output;
+
+    static Buffer shifted(Buffer b, int k) { return {b.at + k, b.error + k}; }
+    static bool held(Buffer b) { return b.at != nullptr; }
+    static bool same(Buffer a, Buffer b) { return a.at == b.at; }
+    static Values view(Buffer b) { return {b.at, b.error}; }
+
+    static void combine(int op, Values term, Values rest, Buffer out, int count) {
+        kBoundedCombine[op](term, rest, out, count);
+    }
+    static void pair(int op, int op2, Values term, Values term2, Values rest, Buffer out,
+                     int count) {
+        kBoundedCombine2[op][static_cast<std::size_t>(op2)](term, term2, rest, out, count);
+    }
+    static void apply(int function, Values a, Buffer out, int count) {
+        kBoundedFunctions[static_cast<std::size_t>(function)](a, out, count);
+    }
+    static void finish(Values acc, Buffer result, int count) {
+        const auto size = sizeof(double) * static_cast<std::size_t>(count);
+        if (acc.at != result.at) std::memmove(result.at, acc.at, size);
+        if (acc.error != result.error) std::memcpy(result.error, acc.error, size);
+        for (int k = 0; k < count; ++k) result.error[k] = finalError(result.at[k], result.error[k]);
+    }
+};
+
 // The errors of base^exponent as boundedPower forms them, z a block for the powers on the way.
 void powerErrors(const double* __restrict base, const double* __restrict eb, int exponent,
                  double* __restrict z, double* __restrict ez, int count) {
@@ -1251,14 +1049,13 @@ void powerErrors(const double* __restrict base, const double* __restrict eb, int
 // runBlock's columns with their errors.
 void computeBoundedColumns(const BlockCode& b, const double* x, double* work,
                            BoundedValues* columns, int count) {
-    Values plainColumns[kMaxColumns + 1];
-    computeColumns(b, x, work, plainColumns, count);
-    const double* zeros = work + kZeros;
-    columns[0] = {plainColumns[0].at, zeros, plainColumns[0].nan};
+    const double* values[kMaxColumns + 1];
+    computeColumns(b, x, work, values, count);
+    columns[0] = {values[0], work + kZeros};
     for (int c = 1; c < b.columnCount; ++c) {
         const Column& col = b.columns[c];
         double* e = work + kErrors + (c - 1) * kBlock;
-        columns[c] = {plainColumns[c].at, e, plainColumns[c].nan};
+        columns[c] = {values[c], e};
         if (col.power) {
             powerErrors(columns[col.base].at, columns[col.base].error, col.exponent,
                         work + kPowerScratch, e, count);
@@ -1271,60 +1068,9 @@ void computeBoundedColumns(const BlockCode& b, const double* x, double* work,
 void runBoundedBlock(const BlockCode& b, const double* x, double* y, double* error, int count,
                      double* work, BoundedValues* columns) {
     computeBoundedColumns(b, x, work, columns, count);
-    BoundedAccumulators acc(work + kMaxColumns * kBlock, work + kErrors + kMaxColumns * kBlock);
-    for (const BlockStep* s = b.steps;; ++s) {
-        Output out = {nullptr, nullptr};
-        if (s->kind != BlockKind::load && s->kind != BlockKind::push && s->kind != BlockKind::end) {
-            out = s->toResult                 ? Output{y, error}
-                  : s->kind == BlockKind::pop ? acc.popOutput()
-                                              : acc.output();
-        }
-        switch (s->kind) {
-            case BlockKind::load: acc.load(columns[s->term]); break;
-            case BlockKind::combine:
-                kBoundedCombine[s->op](columns[s->term], acc.values(), out, count);
-                acc.written(out, true);
-                break;
-            case BlockKind::pair:
-                kBoundedCombine2[s->op][static_cast<std::size_t>(s->op2)](
-                    columns[s->term], columns[s->term2], acc.values(), out, count);
-                acc.written(out, true);
-                break;
-            case BlockKind::push: acc.push(); break;
-            case BlockKind::pop:
-                kBoundedCombine[s->op](acc.values(), acc.popped(), out, count);
-                acc.dropPopped();
-                acc.written(out, true);
-                break;
-            case BlockKind::apply: {
-                const BoundedValues a = acc.values();
-                const auto f = kBoundedFunctions[static_cast<std::size_t>(s->function)];
-                acc.written(out, f(a.at, a.error, out, count));
-                break;
-            }
-            case BlockKind::end: {
-                const BoundedValues r = acc.values();
-                const auto size = sizeof(double) * static_cast<std::size_t>(count);
-                if (r.at != y) std::memmove(y, r.at, size);
-                if (r.error != error) std::memcpy(error, r.error, size);
-                for (int k = 0; k < count; ++k) error[k] = finalError(y[k], error[k]);
-                return;
-            }
-        }
-    }
+    const Output buffers = {work + kMaxColumns * kBlock, work + kErrors + kMaxColumns * kBlock};
+    runSteps<BoundedBlock>(b, columns, buffers, {y, error}, count);
 }
-}  // namespace
-
-double valfReference(double& x) {
-    Reading r{};
-    const double value = readText(fun, x, r);
-    i = 0;
-    if (r.wroteN) n = r.n;
-    valfLastFailed = r.failed;
-    return value;
-}
-
-namespace {
 
 std::uint64_t wordAt(const char* text, int k) {
     std::uint64_t w;
@@ -1333,7 +1079,7 @@ std::uint64_t wordAt(const char* text, int k) {
 }
 
 // Whether two fun-sized arrays hold the same bytes: eight words (the last two overlap), with
-// no branch per word; cheaper than a call to memcmp or than finding the terminator.
+// no branch per word.
 bool sameText(const char* a, const char* b) {
     static_assert(kFunSize == 60, "eight words cover the array");
     const std::uint64_t diff = (wordAt(a, 0) ^ wordAt(b, 0)) | (wordAt(a, 8) ^ wordAt(b, 8)) |
@@ -1343,21 +1089,26 @@ bool sameText(const char* a, const char* b) {
     return diff == 0;
 }
 
+// Compiles the text now in p.text.
+void compile(Program& p) { Compiler(p).compile(); }
+
+// valf's program: fun starts out all zeros, the empty text, which cannot be read.
+Program valfProgram = {{}, true, false, 0, {kLoadSentinel, kEnd}};
+
 // Only when the text changed: kept out of valf, whose every other call is short.
-[[gnu::noinline, gnu::cold]] void recompile() {
-    std::memcpy(program.text, fun, sizeof fun);
-    Compiler(program).compile();
+[[gnu::noinline, gnu::cold]] void recompileValf() {
+    std::memcpy(valfProgram.text, fun, sizeof fun);
+    compile(valfProgram);
 }
 
 }  // namespace
 
 double valf(double& x) {
-    if (!sameText(program.text, fun)) recompile();
-    if (program.readEachTime) return valfReference(x);
-    if (program.writesN) n = program.lastN;
+    if (!sameText(valfProgram.text, fun)) recompileValf();
+    if (valfProgram.writesN) n = valfProgram.lastN;
     i = 0;
-    valfLastFailed = program.failed;
-    return run(program.code, quietPoint(x));
+    valfLastFailed = valfProgram.failed;
+    return run(valfProgram.code, x);
 }
 
 int checkvalue(double A, bool failed) {
@@ -1381,8 +1132,8 @@ struct FunctionProgram::Code {
 FunctionProgram::FunctionProgram() : code_(new Code) {
     Program& p = code_->program;
     std::memcpy(p.text, fun, sizeof fun);
-    Compiler(p).compile();
-    code_->blocks = !p.readEachTime && BlockBuilder(code_->block).build(p.code);
+    compile(p);
+    code_->blocks = BlockBuilder(code_->block).build(p.code);
 }
 
 FunctionProgram::~FunctionProgram() = default;
@@ -1391,12 +1142,7 @@ FunctionProgram& FunctionProgram::operator=(FunctionProgram&&) noexcept = defaul
 
 bool FunctionProgram::failed() const { return code_->program.failed; }
 
-double FunctionProgram::value(double x) const {
-    const Program& p = code_->program;
-    if (!p.readEachTime) return run(p.code, quietPoint(x));
-    Reading r{};
-    return readText(p.text, x, r);
-}
+double FunctionProgram::value(double x) const { return run(code_->program.code, x); }
 
 void FunctionProgram::values(const double* x, double* y, std::size_t count) const {
     if (!code_->blocks) {
@@ -1405,10 +1151,8 @@ void FunctionProgram::values(const double* x, double* y, std::size_t count) cons
     }
     const BlockCode& b = code_->block;
     alignas(16) double work[kWorkspace];
-    Values columns[kColumnSlots];
-    for (int c = 0; c < b.constantCount; ++c) {
-        columns[kFirstConstant + c] = {&b.constants[static_cast<std::size_t>(c) * kBlock], false};
-    }
+    const double* columns[kColumnSlots];
+    for (int c = 0; c < b.constantCount; ++c) columns[kFirstConstant + c] = b.constants[c];
     for (std::size_t start = 0; start < count; start += kBlock) {
         const int size = static_cast<int>(std::min<std::size_t>(kBlock, count - start));
         runBlock(b, x + start, y + start, size, work, columns);
@@ -1416,12 +1160,7 @@ void FunctionProgram::values(const double* x, double* y, std::size_t count) cons
 }
 
 double FunctionProgram::value(double x, double& error) const {
-    const Program& p = code_->program;
-    if (p.readEachTime) {  // never for a text that fits fun: no bound kept for it
-        error = kInfinity;
-        return value(x);
-    }
-    const Bounded b = runBounded(p.code, quietPoint(x));
+    const Bounded b = runBounded(code_->program.code, x);
     error = finalError(b.v, b.e);
     return b.v;
 }
@@ -1436,8 +1175,7 @@ void FunctionProgram::values(const double* x, double* y, double* error, std::siz
     std::fill_n(work + kZeros, kBlock, 0.0);
     BoundedValues columns[kColumnSlots];
     for (int c = 0; c < b.constantCount; ++c) {
-        columns[kFirstConstant + c] = {&b.constants[static_cast<std::size_t>(c) * kBlock],
-                                       work + kZeros, false};
+        columns[kFirstConstant + c] = {b.constants[c], work + kZeros};
     }
     for (std::size_t start = 0; start < count; start += kBlock) {
         const int size = static_cast<int>(std::min<std::size_t>(kBlock, count - start));
@@ -1463,7 +1201,7 @@ static_assert(static_cast<std::size_t>(FunctionProgram::Elementary::atan) + 1 ==
 std::vector<FunctionProgram::Step> FunctionProgram::steps() const {
     const Program& p = code_->program;
     std::vector<Step> out;
-    if (p.failed || p.readEachTime) return out;
+    if (p.failed) return out;
     for (const Instruction* in = p.code; in->step != ::Step::end; ++in) {
         Step s{};
         s.kind = static_cast<StepKind>(in->step);

@@ -10,28 +10,29 @@ extern char fun[60];
 
 // Value of the text in fun at x, or the sentinel -1000 when the text cannot be read (valfFailed
 // then says so). x is only read. Every call evaluates the text as fun holds it then, from its
-// first character (a changed text is seen at once; the reading is cached while fun is
-// unchanged).
+// first character: it runs FunctionProgram's program of that text, compiled again whenever fun
+// has changed since the last call. Not for threads: it keeps that program, and it writes i, n
+// and the failure flag.
 double valf(double& x);
 // Whether the last call of valf met text it could not read. Its value was then the sentinel;
-// a true value of -1000 is no failure. (Inline: the integrator asks a million times.)
+// a true value of -1000 is no failure.
 extern bool valfLastFailed;  // written by valf only
 inline bool valfFailed() { return valfLastFailed; }
 // Classification of a computed value A: 2 when the computation that gave A failed (failed is
 // true and A is the sentinel -1000), otherwise 1 for NaN or an infinity, 0 for a usable value.
 // The caller passes the failure flag of what gave A, read right after it: valfFailed() for
-// a value of valf, derivativeFailed() for one of derivative.
+// a value of valf, failed() for one of a FunctionProgram.
 int checkvalue(double A, bool failed);
 // x to the power pow by repeated multiplication; 1 for pow <= 0.
 double mult(double x, int pow);
 
 constexpr double kSentinel = -1000.0;
 
-// The text in fun compiled once, for many points and for several threads at once. Every value
-// is the same double, bit for bit (NaN payloads included), as valf gives at that point; the
-// failure is the text's, the same for every point, as valfFailed() says after valf. Nothing
-// here reads or writes the globals (fun is read by the constructor only), so any number of
-// threads may evaluate one program at the same time.
+// The text in fun compiled once, for many points and for several threads at once. A point and
+// a block give the same value, bit for bit, wherever it is a number (a NaN may differ in its
+// bits); the failure is the text's, the same for every point. Nothing here reads or writes the
+// globals (fun is read by the constructor only), so any number of threads may evaluate one
+// program at the same time.
 class FunctionProgram {
 public:
     // Compiles the text now in fun.
@@ -55,8 +56,8 @@ public:
     // error interval times that error. +infinity when no bound can be given (an argument error
     // too large beside the function's scale there, a non-finite value). 0 for exact values.
     double value(double x, double& error) const;
-    // Both at once over a block: y[k] and error[k] bit for bit what value(x[k], error) gives.
-    // y may be x itself; error overlaps neither.
+    // Both at once over a block: y[k] as value(x[k], error) gives it, and error[k] bit for bit
+    // the same bound. y may be x itself; error overlaps neither.
     void values(const double* x, double* y, double* error, std::size_t count) const;
 
     // The program as the steps of an accumulator machine, for evaluators in other number types
@@ -87,8 +88,7 @@ public:
         int exponent;         // powerOfX, powerForm
         double constant;      // constant
     };
-    // The steps, in order; empty when the text cannot be read (failed()) or, never for a text
-    // that fits fun, when it is too long to be compiled.
+    // The steps, in order; empty when the text cannot be read (failed()).
     std::vector<Step> steps() const;
 
     struct Code;

@@ -1,8 +1,6 @@
 // The evaluator per call on a table of texts, and a 1,000,001-sample Riemann sum: valf (the
-// compiled program), valfReference (the text read afresh at every call) and muparser (parse
-// once, then evaluate), all measured in the same run. Counters: "x_muparser" is valf's time
-// divided by muparser's, "reference_x_muparser" the reference reader's, and "x_reference"
-// valf's time divided by the reference reader's.
+// compiled program, one point a call) and muparser (parse once, then evaluate), measured in the
+// same run. Counter "x_muparser" is valf's time divided by muparser's.
 //
 // Block evaluation (FunctionProgram::values over runs of 4096 points) against a compiled C++
 // lambda of the same function over the same points, and against valf point by point:
@@ -17,7 +15,6 @@
 #include <vector>
 
 #include "evaluator.h"
-#include "evaluator_reference.h"
 #include "function_text.h"
 
 #ifdef PLOTGRAPH_HAVE_MUPARSER
@@ -26,7 +23,7 @@
 
 namespace {
 
-// CPU time of this thread: the machine may be busy with other work, and both readers must be
+// CPU time of this thread: the machine may be busy with other work, and both evaluators must be
 // measured alike.
 double cpuNs() {
     timespec t{};
@@ -111,15 +108,11 @@ void BM_Valf(benchmark::State& state, const Text& t) {
     }
     const benchmark::IterationCount count = state.iterations();
     const double ours = nsSince(start, static_cast<double>(count));
-    const double reference = nsPerCall(count, x, [](double& p) { return valfReference(p); });
     state.counters["valf_ns"] = ours;
-    state.counters["reference_ns"] = reference;
-    state.counters["x_reference"] = ours / reference;
 #ifdef PLOTGRAPH_HAVE_MUPARSER
     const double theirs = nsPerCall(count, x, [&](double& p) { return baseline.at(p); });
     state.counters["muparser_ns"] = theirs;
     state.counters["x_muparser"] = ours / theirs;
-    state.counters["reference_x_muparser"] = reference / theirs;
 #endif
 }
 
@@ -159,10 +152,7 @@ void BM_RiemannSum(benchmark::State& state) {
     }
     const benchmark::IterationCount count = state.iterations();
     const double ours = nsSince(start, static_cast<double>(count)) / 1e6;
-    const double reference = msPerSum(count, [](double& x) { return valfReference(x); });
     state.counters["valf_ms"] = ours;
-    state.counters["reference_ms"] = reference;
-    state.counters["x_reference"] = ours / reference;
     // sin x cos x = sin(2x) / 2 integrates to (1 - cos 20) / 4.
     state.counters["error"] = std::fabs(sum - (1 - std::cos(20.0)) / 4);
 #ifdef PLOTGRAPH_HAVE_MUPARSER
@@ -170,7 +160,6 @@ void BM_RiemannSum(benchmark::State& state) {
     const double theirs = msPerSum(count, [&](double& x) { return baseline.at(x); });
     state.counters["muparser_ms"] = theirs;
     state.counters["x_muparser"] = ours / theirs;
-    state.counters["reference_x_muparser"] = reference / theirs;
 #endif
 }
 

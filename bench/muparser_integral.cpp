@@ -1,7 +1,7 @@
 // The baseline of scripts/compare-integral: the integrator's sum of sin(x)*cos(x) over [0, 1]
 // done with muparser in a process of its own. It parses the text once and then samples it
-// exactly as the integrator samples valf: 1,000,001 points u = a + i*m, each checked, each
-// carrying the full step width m.
+// exactly as the integrator samples the typed function: 1,000,001 points u = a + i*m, each
+// checked, each carrying the full step width m.
 #include <muParser.h>
 
 #include <cmath>

@@ -100,7 +100,7 @@ void plotOnce(const std::string& text, int a, int b, bool derivative, bool refer
 }
 
 // One whole integral of sin(x) over [0, 1] in-process: the OK press, the console lines and
-// 1,000,001 samples through valf.
+// 1,000,001 samples of the compiled function.
 double integralSeconds() {
     headless::reset();
     canvas::initCanvas("PLOT GRAPH", kW, kH);

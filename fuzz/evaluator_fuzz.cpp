@@ -1,11 +1,11 @@
 // Fuzzes the function reader: any text of up to 60 bytes (bytes after an embedded NUL stand
 // for what an earlier, longer text left in fun) is evaluated at several points. Every call
 // must return, leave the scan index at 0, leave fun untouched, give the same value twice, and
-// its classification must match the value and the failure flag. valf (the compiled program) and
-// valfReference (the straightforward reader) must give the same value (the same bits, or NaN for
-// both) and leave the same i and n. FunctionProgram must give valf's bits exactly, NaN payloads
-// included, one point at a time and in a block, and so must its bounded forms, whose errors
-// must agree bit for bit between a point and a block.
+// its classification must match the value and the failure flag. Every form (valf, and
+// FunctionProgram one point at a time and in a block, with and without error bounds) must give
+// the value of the reader that walks the text itself (the same bits, or NaN for both) and its
+// failure; valf must leave n as the reader's last power term, and the errors of a point and of
+// a block must agree bit for bit.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "evaluator.h"
-#include "evaluator_reference.h"
+#include "reference_reader.h"
 #include "scan_state.h"
 
 namespace {
@@ -67,20 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program.values(points, boundedValues, blockErrors, std::size(points));
     for (std::size_t k = 0; k < std::size(points); ++k) {
         const double point = points[k];
+        const support::Reading truth = support::referenceReading(fun, point);
         double x = point;
         n = -12345;
         const double v = valf(x);
         const bool failed = valfFailed();
+        require(sameValue(v, truth.value));
+        require(failed == truth.failed);
         require(i == 0);
-        const int nFast = n;
-        double y = point;
-        n = -12345;
-        require(sameValue(valfReference(y), v));
-        require(valfFailed() == failed);
-        require(i == 0);
-        require(n == nFast);
-        require(sameBits(y, point));
-        require(x == point || (std::isnan(x) && std::isnan(point)));
+        require(n == (truth.setsN ? truth.n : -12345));
+        require(sameBits(x, point));
         require(std::memcmp(before, fun, sizeof fun) == 0);
         double again = point;
         require(sameBits(valf(again), v));
@@ -89,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A failure gives the sentinel; -1000 without one is a value like any other.
         require(!failed || v == kSentinel);
         require(program.failed() == failed);
-        require(sameBits(program.value(point), v));
-        require(sameBits(blockValues[k], v));
+        require(sameValue(program.value(point), v));
+        require(sameValue(blockValues[k], v));
         // The bounded forms: the same values, and errors alike between a point and a block,
         // none for a value that is not finite, 0 for the sentinel.
         double error = -1;
-        require(sameBits(program.value(point, error), v));
-        require(sameBits(boundedValues[k], v));
+        require(sameValue(program.value(point, error), v));
+        require(sameValue(boundedValues[k], v));
         require(sameBits(blockErrors[k], error));
         require(error >= 0);
         require(std::isfinite(v) || error == std::numeric_limits<double>::infinity());

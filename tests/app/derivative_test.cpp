@@ -1,6 +1,6 @@
 // The numerical derivative: its values against derivatives known in closed form, and its
-// failures, with no canvas; then the reporting form, derivative(x), on the headless canvas
-// (the red point box for 5 virtual seconds, the "INVALID SYNTAX !!!" line).
+// failures, with no canvas; then its failures as reportFailure shows them on the headless
+// canvas (the red point box for 5 virtual seconds, the "INVALID SYNTAX !!!" line).
 #include "derivative.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "function_text.h"
 #include "headless.h"
 #include "scan_state.h"
+#include "tool_dialogue.h"
 #include "window_size.h"
 
 namespace {
@@ -259,7 +260,7 @@ TEST(DerivativeValue, MinusThousandIsAValue) {
     EXPECT_NEAR(d.value, 300.0, 1e-4);
 }
 
-// ---- derivative(x): the same numbers, with the failure reported ----
+// ---- the same numbers, with the failure reported ----
 
 constexpr int kBoxPauseMs = 5000;
 using support::kRed;
@@ -290,7 +291,10 @@ protected:
         console.restart("");
         boxes = 0;
         redDuringPause = true;
-        return derivative(x);
+        const Result d = derivativeAt(TypedFunction(), x);
+        if (d.ok()) return d.value;
+        reportFailure(d.failure);
+        return kSentinel;
     }
 
     ConsoleRedirect console{""};

@@ -1,4 +1,5 @@
-// The evaluator is called up to two million times per request: it must not allocate.
+// A request evaluates the function up to two million times: no evaluation may allocate, through
+// valf or through a compiled program.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,9 +1,10 @@
-// valf runs a program compiled from the text; valfReference reads the text afresh. Both must
-// agree on every text at every point (bit for bit, except that any NaN matches any NaN), say
-// alike whether it failed, and leave i and n alike. FunctionProgram, one point or a block at a
-// time, must give valf's values bit for bit, NaN payloads included, and touch no global; so
-// must its bounded forms, whose errors must agree bit for bit between a point and a block.
-// Also: valf sees every change of fun between calls.
+// Every form of the evaluator against the reader that walks the text itself (the oracle): valf
+// point by point, FunctionProgram one point at a time, in blocks and in place, with and
+// without error bounds. All must agree with the reader on every text at every point (bit for
+// bit, except that any NaN matches any NaN) and on whether it failed; valf must leave i at 0
+// and n as the reader's last power term. The bounds of a point and of a block must agree bit
+// for bit, and FunctionProgram must touch no global. Also: valf sees every change of fun
+// between calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "evaluator.h"
-#include "evaluator_reference.h"
+#include "reference_reader.h"
 #include "scan_state.h"
 
 namespace {
@@ -84,23 +85,31 @@ bool sameValue(double a, double b) {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// valf's values of the text now in fun at the points, and whether it failed.
-std::vector<double> valfAt(const double* points, std::size_t count, bool& failed) {
-    std::vector<double> values(count);
-    failed = false;
+// Every form on the text now in fun at the points, against the reader. Returns false after
+// the first difference so that one broken text does not flood the output.
+bool formsAgree(const std::string& label, const double* points, std::size_t count) {
+    std::vector<support::Reading> truth(count);
+    for (std::size_t k = 0; k < count; ++k) truth[k] = support::referenceReading(fun, points[k]);
+    const bool failed = support::referenceReading(fun, 0.0).failed;  // the text's, not a point's
+
+    // valf, point by point.
     for (std::size_t k = 0; k < count; ++k) {
         double x = points[k];
-        values[k] = valf(x);
-        failed = valfFailed();
+        i = 7;
+        n = -12345;
+        const double v = valf(x);
+        const int nExpected = truth[k].setsN ? truth[k].n : -12345;
+        if (!sameValue(v, truth[k].value) || valfFailed() != truth[k].failed || i != 0 ||
+            n != nExpected || !sameBits(x, points[k])) {
+            ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(points[k]) << ": reader "
+                          << bitsOf(truth[k].value) << " n " << nExpected << " failed "
+                          << truth[k].failed << ", valf " << bitsOf(v) << " i " << i << " n " << n
+                          << " failed " << valfFailed();
+            return false;
+        }
     }
-    return values;
-}
 
-// FunctionProgram of the text now in fun against valf at the points: one point at a time, the
-// points as one run of blocks, and in place. The globals are left as they were.
-bool programMatchesValf(const std::string& label, const double* points, std::size_t count) {
-    bool failed = false;
-    const std::vector<double> expected = valfAt(points, count, failed);
+    // FunctionProgram: a point, a run of blocks, in place; the same with error bounds.
     i = 7;
     n = -12345;
     valfLastFailed = !failed;
@@ -109,7 +118,6 @@ bool programMatchesValf(const std::string& label, const double* points, std::siz
     program.values(points, blocks.data(), count);
     std::vector<double> inPlace(points, points + count);
     program.values(inPlace.data(), inPlace.data(), count);
-    // With error bounds: a block, and in place.
     std::vector<double> bounded(count), errors(count, -1.0);
     program.values(points, bounded.data(), errors.data(), count);
     std::vector<double> boundedInPlace(points, points + count), errorsInPlace(count, -1.0);
@@ -117,28 +125,29 @@ bool programMatchesValf(const std::string& label, const double* points, std::siz
     const bool globalsKept = i == 7 && n == -12345 && valfLastFailed == !failed;
     valfLastFailed = failed;
     if (program.failed() != failed || !globalsKept) {
-        ADD_FAILURE() << "\"" << label << "\": program failed " << program.failed() << ", valf "
+        ADD_FAILURE() << "\"" << label << "\": program failed " << program.failed() << ", reader "
                       << failed << "; globals kept " << globalsKept;
         return false;
     }
     for (std::size_t k = 0; k < count; ++k) {
+        const double expected = truth[k].value;
         const double one = program.value(points[k]);
-        if (!sameBits(one, expected[k]) || !sameBits(blocks[k], expected[k]) ||
-            !sameBits(inPlace[k], expected[k])) {
+        if (!sameValue(one, expected) || !sameValue(blocks[k], expected) ||
+            !sameValue(inPlace[k], expected)) {
             ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(points[k]) << " (point " << k
-                          << " of " << count << "): valf " << bitsOf(expected[k]) << ", value "
+                          << " of " << count << "): reader " << bitsOf(expected) << ", value "
                           << bitsOf(one) << ", block " << bitsOf(blocks[k]) << ", in place "
                           << bitsOf(inPlace[k]);
             return false;
         }
         double error = -1;
         const double oneBounded = program.value(points[k], error);
-        if (!sameBits(oneBounded, expected[k]) || !sameBits(bounded[k], expected[k]) ||
-            !sameBits(boundedInPlace[k], expected[k]) || !sameBits(errors[k], error) ||
+        if (!sameValue(oneBounded, expected) || !sameValue(bounded[k], expected) ||
+            !sameValue(boundedInPlace[k], expected) || !sameBits(errors[k], error) ||
             !sameBits(errorsInPlace[k], error) || !(error >= 0) ||
-            (!std::isfinite(expected[k]) && error != HUGE_VAL) || (failed && error != 0)) {
+            (!std::isfinite(expected) && error != HUGE_VAL) || (failed && error != 0)) {
             ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(points[k]) << " (point " << k
-                          << " of " << count << "): valf " << bitsOf(expected[k])
+                          << " of " << count << "): reader " << bitsOf(expected)
                           << ", bounded value " << bitsOf(oneBounded) << " error " << bitsOf(error)
                           << ", block " << bitsOf(bounded[k]) << " error " << bitsOf(errors[k])
                           << ", in place " << bitsOf(boundedInPlace[k]) << " error "
@@ -149,31 +158,8 @@ bool programMatchesValf(const std::string& label, const double* points, std::siz
     return true;
 }
 
-// Compares both readers on the text now in fun at every point, and the program with valf.
-// Returns false after the first difference so that one broken text does not flood the output.
 bool sameOnEveryPoint(const std::string& label) {
-    if (!programMatchesValf(label, kPoints, std::size(kPoints))) return false;
-    for (double point : kPoints) {
-        double x1 = point, x2 = point;
-        i = 7;
-        n = -12345;
-        const double expected = valfReference(x1);
-        const int iRef = i, nRef = n;
-        const bool failedRef = valfFailed();
-        i = 7;
-        n = -12345;
-        const double actual = valf(x2);
-        if (!sameValue(expected, actual) || i != iRef || n != nRef || valfFailed() != failedRef ||
-            std::memcmp(&x1, &point, sizeof point) != 0 ||
-            std::memcmp(&x2, &point, sizeof point) != 0) {
-            ADD_FAILURE() << "\"" << label << "\" at " << bitsOf(point) << ": reference "
-                          << bitsOf(expected) << " i " << iRef << " n " << nRef << " failed "
-                          << failedRef << ", valf " << bitsOf(actual) << " i " << i << " n " << n
-                          << " failed " << valfFailed();
-            return false;
-        }
-    }
-    return true;
+    return formsAgree(label, kPoints, std::size(kPoints));
 }
 
 TEST(EvaluatorDifferential, TrickyTexts) {
@@ -331,7 +317,7 @@ TEST(EvaluatorDifferential, FullArray) {
 // Runs of any length and offset, across block boundaries, at points of every magnitude: sin
 // and cos of x computed in one call where the library allows, powers of functions, pushes,
 // and texts too big for a block's workspace.
-TEST(EvaluatorBlocks, LongRunsMatchValf) {
+TEST(EvaluatorBlocks, LongRunsMatchTheReader) {
     std::mt19937_64 random(20240611);
     std::uniform_real_distribution<double> unit(-1, 1);
     std::vector<double> points;
@@ -366,7 +352,7 @@ TEST(EvaluatorBlocks, LongRunsMatchValf) {
     for (const char* text : texts) {
         writeText(text, "");
         for (const auto& run : runs) {
-            if (!programMatchesValf(
+            if (!formsAgree(
                     text + (" from " + std::to_string(run[0])) + " for " + std::to_string(run[1]),
                     points.data() + run[0], run[1]))
                 break;
@@ -461,9 +447,7 @@ TEST(EvaluatorDifferential, RandomTexts) {
     for (int t = 0; t < 20000 && failures < 5; ++t) {
         const std::string text = maker.make();
         writeText(text, leftovers[t % 2]);
-        double probe = 0.5;
-        valfReference(probe);
-        if (!valfFailed()) ++readable;
+        if (!support::referenceReading(fun, 0.5).failed) ++readable;
         if (!sameOnEveryPoint(text)) ++failures;
     }
     // Many texts must be read to their end, not stop at the first term.

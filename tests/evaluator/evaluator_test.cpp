@@ -1,5 +1,5 @@
 // The function language: values of texts at points, unreadable texts and the failure flag,
-// domain errors, the scan index after each evaluation, mult and checkvalue.
+// domain errors, i after each evaluation, mult and checkvalue.
 #include "evaluator.h"
 
 #include <gtest/gtest.h>
