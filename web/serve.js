@@ -155,7 +155,7 @@ function reach(host, port) {
   return { who: "Every computer that can reach this one on the network can open it.", urls: urls.length ? urls : [url(host)] };
 }
 
-module.exports = { serve, reach };
+module.exports = { serve, reach, TYPES };
 
 if (require.main === module) {
   const args = process.argv.slice(2);

@@ -19,6 +19,7 @@
   const picture = document.getElementById("picture");
   const buttons = document.getElementById("window-buttons");
   const notice = document.getElementById("window-notice");
+  const description = document.getElementById("window-description");
   const page = document.getElementById("page");
 
   // The program's own pixels, as the program drew them; the canvas shows them scaled.
@@ -39,6 +40,7 @@
     stopped: false,
     listening: false,
     shownReady: false,
+    described: "",
   };
 
   // The program waits for a press (or a key) on the window.
@@ -46,6 +48,7 @@
 
   const BUTTON = 0;
   const MESSAGE = 1;
+  const DESCRIPTION = 2; // words for what a part of the picture shows (a plot)
 
   function cssPixels(name) {
     return parseFloat(getComputedStyle(document.documentElement).getPropertyValue(name)) || 0;
@@ -197,6 +200,10 @@
     b.style.top = percent(area.top, state.height);
     b.style.width = percent(area.width, state.width);
     b.style.height = percent(area.height, state.height);
+    // A held key presses once: its repeats would press the buttons of the screens after.
+    b.addEventListener("keydown", (e) => {
+      if (e.repeat && (e.key === "Enter" || e.key === " ")) e.preventDefault();
+    });
     // Enter, Space, or a screen reader's click: a press at the centre.
     b.addEventListener("click", () => {
       press(area.left + Math.floor(area.width / 2), area.top + Math.floor(area.height / 2));
@@ -235,6 +242,15 @@
     // A live region speaks a change of its text; the new message replaces the last one.
     if (fresh.length) notice.textContent = fresh.map((a) => a.label).join(". ");
     else if (!areas.some((a) => a.role === MESSAGE)) notice.textContent = "";
+
+    // What the picture shows in words: its text alternative while it is there, said once
+    // (politely) when it comes.
+    const described = areas.filter((a) => a.role === DESCRIPTION).map((a) => a.label).join(" ");
+    if (described !== state.described) {
+      state.described = described;
+      canvas.setAttribute("aria-label", described ? "PLOT GRAPH window: " + described : "PLOT GRAPH window");
+      description.textContent = described;
+    }
   }
 
   // ---- for the program ------------------------------------------------------------------
@@ -283,6 +299,12 @@
     // Nothing more reaches the program (it ended or stopped).
     stop() {
       state.stopped = true;
+    },
+    // For the next run of the program: no wait, no buttons, no words from the last one.
+    reset() {
+      state.stopped = false;
+      state.wake = null;
+      setAreas("");
     },
     waitingForPress: waiting,
     // The picture in window pixels, as a PNG data URL.
