@@ -78,6 +78,16 @@
     if (atBottom) output.scrollTop = output.scrollHeight;
   }
 
+  // The newest line stays in view when the panel changes size (the page's layout at another
+  // window size), unless the reader has scrolled back.
+  let following = true;
+  output.addEventListener("scroll", () => {
+    following = output.scrollTop + output.clientHeight >= output.scrollHeight - 4;
+  });
+  new ResizeObserver(() => {
+    if (following) output.scrollTop = output.scrollHeight;
+  }).observe(output);
+
   // A byte stream of the program: decoded as it comes, kept for the driver until taken.
   function stream(kind) {
     const decoder = new TextDecoder();

@@ -6,7 +6,10 @@
 // window.plotgraphWindow lets the page's other script and the browser driver see the state.
 //
 // Fitting: the picture takes the larger of two places, beside the console (which keeps at
-// least --console-width) or above it (at least --console-height), keeping its proportions.
+// least --console-width) or above it (at least --console-height, --console-comfort unless
+// the picture is at a whole factor), keeping its proportions;
+// when that leaves it small (browser zoom makes the console's room large), the whole screen,
+// with the console below, so that zooming in enlarges the picture as it does the text.
 // Its canvas has one backing pixel per device pixel (devicePixelRatio). Where the size allows,
 // every window pixel becomes a whole square of them, repeated exactly, as the desktop window
 // does at whole factors: the largest whole factor that fits, unless that gives up more than a
@@ -65,6 +68,9 @@
     return { css: factor / ratio, factor, whole: Number.isInteger(factor) };
   }
 
+  // The picture beside or above the console keeps at least this part of its size alone.
+  const ZOOMED = 0.6;
+
   function fit() {
     if (!state.width) return;
     const gap = cssPixels("--gap");
@@ -72,8 +78,16 @@
     const vh = window.innerHeight;
     const ratio = window.devicePixelRatio || 1;
     const side = scaleFor(vw - 3 * gap - cssPixels("--console-width"), vh - 2 * gap, ratio);
-    const stacked = scaleFor(vw - 2 * gap, vh - 3 * gap - cssPixels("--console-height"), ratio);
-    const [layout, s] = stacked.css > side.css ? ["stacked", stacked] : ["side", side];
+    const below = (h) => scaleFor(vw - 2 * gap, vh - 3 * gap - h, ratio);
+    let stacked = below(cssPixels("--console-height"));
+    // A whole factor is worth a short console; a picture smoothed anyway leaves the console
+    // room for six lines of the transcript.
+    if (!stacked.whole) stacked = below(Math.max(cssPixels("--console-height"), cssPixels("--console-comfort")));
+    const alone = scaleFor(vw - 2 * gap, vh - 2 * gap, ratio);
+    let [layout, s] = stacked.css > side.css ? ["stacked", stacked] : ["side", side];
+    // Zoomed in (or a small window): the console's room, which grows with the text, would
+    // leave the picture small. It takes the screen then, and the console follows below it.
+    if (s.css < ZOOMED * alone.css) [layout, s] = ["zoomed", alone];
     const backingWidth = Math.round(state.width * s.factor);
     const backingHeight = Math.round(state.height * s.factor);
     page.className = layout;

@@ -603,3 +603,29 @@ test("a server that sends the wasm as octet-stream still runs the page; from fil
   assert.match(said, /python3 -m http\.server/);
   await page.close();
 });
+
+test("zoom 200 % on 1366 x 768 keeps the picture as large on the screen as at 100 %, at a whole factor", async () => {
+  const page = await open(LAPTOP, { virtual: true });
+  await waitFor(page, "waitingForPress");
+  const picture = () =>
+    page.evaluate(async () => {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const c = document.getElementById("window");
+      return { backing: c.width, css: c.getBoundingClientRect().width, ...window.plotgraphWindow.layout() };
+    });
+  const unzoomed = await picture();
+  assert.deepStrictEqual([unzoomed.backing, unzoomed.whole], [1200, true]);
+  // Browser zoom: half the CSS pixels, each two device pixels wide.
+  await page.setViewport({ width: LAPTOP.width / 2, height: LAPTOP.height / 2, deviceScaleFactor: 2 });
+  await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+  const zoomed = await picture();
+  assert.ok(zoomed.backing >= unzoomed.backing, JSON.stringify(zoomed));
+  assert.ok(zoomed.whole, JSON.stringify(zoomed));
+  assert.strictEqual(zoomed.css * 2, zoomed.backing);
+  // The console is still there, below the picture.
+  await page.evaluate(() => document.getElementById("console-input").scrollIntoView());
+  const input = await page.$eval("#console-input", (i) => i.getBoundingClientRect().toJSON());
+  assert.ok(input.top >= 0 && input.bottom <= LAPTOP.height / 2, JSON.stringify(input));
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
