@@ -9,6 +9,8 @@
 
 #include "canvas.h"
 #include "circle.h"
+#include "evaluator.h"
+#include "labelled_area.h"
 #include "line.h"
 #include "plot_hold.h"
 #include "plot_layout.h"
@@ -279,6 +281,14 @@ void withFixedLayout(const PlotSamples& p, const std::function<void()>& during) 
     const std::string ymin = p.yminText.empty() ? numberText(p.ymin) : p.yminText;
     const std::array<int, 4> maxRow = legendRow("GLOBAL MAX", xmax, ymax);
     const std::array<int, 4> minRow = legendRow("GLOBAL MIN", xmin, ymin);
+    // The plot in words, with the legend's own numbers, for a window that can say it.
+    const canvas::LabelledArea described(
+        canvas::AreaRole::description,
+        std::string(p.mode == PlotMode::derivative ? "Plot of the derivative of " : "Plot of ") +
+            fun + " from x = " + std::to_string(p.a) + " to " + std::to_string(p.b) +
+            ". GLOBAL MAX at (" + xmax + ", " + ymax + "). GLOBAL MIN at (" + xmin + ", " + ymin +
+            ").",
+        0, 0, kWindowWidth, kWindowHeight);
     Circle legmax(kLegendDotX, kLegendMaxRow, kLegendDotRadius);
     legmax.setColor(COLOR("blue"), true);
     legmax.imprint(true);

@@ -13,8 +13,9 @@ class Sprite;
 namespace canvas {
 
 enum class AreaRole {
-    button,   // a press inside acts; offered as a button that presses at the centre
-    message,  // text a box shows for a while; announced when it appears
+    button,       // a press inside acts; offered as a button that presses at the centre
+    message,      // text a box shows for a while; announced when it appears
+    description,  // words for what the picture shows there (a plot's values)
 };
 
 // On the list from its construction until remove() or its destruction, whichever comes

@@ -138,12 +138,12 @@ void registerpagereadhandler(void (*fn)());
 void setfastpagecopy(bool on);
 
 // Words for parts of the shown picture (the canvas's labelled areas): a button, which a
-// press at its centre acts on, or a message a box shows. Each call replaces the whole list,
-// which is kept (labels copied) until the next call or closegraph. Only the browser backend
-// offers it to the user; the others ignore it.
-enum { LABELLED_BUTTON = 0, LABELLED_MESSAGE = 1 };
+// press at its centre acts on, a message a box shows, or a description of what is drawn. Each call
+// replaces the whole list, which is kept (labels copied) until the next call or closegraph. Only
+// the browser backend offers it to the user; the others ignore it.
+enum { LABELLED_BUTTON = 0, LABELLED_MESSAGE = 1, LABELLED_DESCRIPTION = 2 };
 struct labelledarea {
-    int role;  // LABELLED_BUTTON or LABELLED_MESSAGE
+    int role;  // LABELLED_BUTTON, LABELLED_MESSAGE or LABELLED_DESCRIPTION
     int left, top, width, height;
     const char* label;
 };

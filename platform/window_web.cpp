@@ -14,7 +14,8 @@
 //                            on the window or after msec
 //   Module.plotgraphConsole  (web/console.js) read(max) -> Promise of up to max bytes of one
 //                            typed line, or null at the end of input; write(stream, bytes),
-//                            1 standard output, 2 standard error
+//                            1 standard output, 2 standard error; hold(msec, virtualClock),
+//                            a plot's hold of msec begins (-1: it ended)
 //   Module.plotgraphDriver   optional, set only by the browser driver: pause(msec) -> Promise,
 //                            called at the start of every pause with the picture presented
 // The page calls plotgraph_web_mouse, plotgraph_web_key and plotgraph_web_present below.
@@ -68,9 +69,11 @@ EM_JS(int, web_virtual_clock, (), {
 });
 
 // A pause: real time, or with the virtual clock one animation frame, long enough for what
-// the pause shows to reach the page (then the driver, if any, sees it).
-EM_ASYNC_JS(void, web_pause, (int msec, int virtualClock), {
+// the pause shows to reach the page (then the driver, if any, sees it). The page shows a
+// plot's hold, which has no window title to count down in.
+EM_ASYNC_JS(void, web_pause, (int msec, int virtualClock, int hold), {
     const driver = Module.plotgraphDriver;
+    if (hold) Module.plotgraphConsole.hold(msec, virtualClock);
     if (virtualClock && driver) {
         await driver.pause(msec);
     } else if (virtualClock) {
@@ -78,6 +81,7 @@ EM_ASYNC_JS(void, web_pause, (int msec, int virtualClock), {
     } else {
         await new Promise((resolve) => setTimeout(resolve, msec));
     }
+    if (hold) Module.plotgraphConsole.hold(-1, virtualClock);
 });
 
 // Sleeps until input arrives on the window or msec pass. Called with nothing queued.
@@ -314,7 +318,8 @@ void backend_delay(int msec) {
     // not suspend.
     if (!gOpen) return;
     web_request_present();
-    web_pause(std::max(msec, 0), virtualClock() ? 1 : 0);
+    web_pause(std::max(msec, 0), virtualClock() ? 1 : 0,
+              surface::delayTitlePrefix() != nullptr ? 1 : 0);
 }
 
 void backend_waitforinput(int msec) {

@@ -65,8 +65,10 @@ void publishLabelledAreas(bool always) {
     out.reserve(shown.size());
     for (const Entry* e : shown) {
         handed().push_back(e->id);
-        out.push_back({e->role == AreaRole::button ? LABELLED_BUTTON : LABELLED_MESSAGE, e->left,
-                       e->top, e->width, e->height, e->label.c_str()});
+        const int role = e->role == AreaRole::button    ? LABELLED_BUTTON
+                         : e->role == AreaRole::message ? LABELLED_MESSAGE
+                                                        : LABELLED_DESCRIPTION;
+        out.push_back({role, e->left, e->top, e->width, e->height, e->label.c_str()});
     }
     setlabelledareas(out.data(), static_cast<int>(out.size()));
 }

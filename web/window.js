@@ -6,7 +6,10 @@
 // window.plotgraphWindow lets the page's other script and the browser driver see the state.
 //
 // Fitting: the picture takes the larger of two places, beside the console (which keeps at
-// least --console-width) or above it (at least --console-height), keeping its proportions.
+// least --console-width) or above it (at least --console-height, --console-comfort unless
+// the picture is at a whole factor), keeping its proportions;
+// when that leaves it small (browser zoom makes the console's room large), the whole screen,
+// with the console below, so that zooming in enlarges the picture as it does the text.
 // Its canvas has one backing pixel per device pixel (devicePixelRatio). Where the size allows,
 // every window pixel becomes a whole square of them, repeated exactly, as the desktop window
 // does at whole factors: the largest whole factor that fits, unless that gives up more than a
@@ -19,6 +22,7 @@
   const picture = document.getElementById("picture");
   const buttons = document.getElementById("window-buttons");
   const notice = document.getElementById("window-notice");
+  const description = document.getElementById("window-description");
   const page = document.getElementById("page");
 
   // The program's own pixels, as the program drew them; the canvas shows them scaled.
@@ -39,6 +43,7 @@
     stopped: false,
     listening: false,
     shownReady: false,
+    described: "",
   };
 
   // The program waits for a press (or a key) on the window.
@@ -46,6 +51,7 @@
 
   const BUTTON = 0;
   const MESSAGE = 1;
+  const DESCRIPTION = 2; // words for what a part of the picture shows (a plot)
 
   function cssPixels(name) {
     return parseFloat(getComputedStyle(document.documentElement).getPropertyValue(name)) || 0;
@@ -62,6 +68,9 @@
     return { css: factor / ratio, factor, whole: Number.isInteger(factor) };
   }
 
+  // The picture beside or above the console keeps at least this part of its size alone.
+  const ZOOMED = 0.6;
+
   function fit() {
     if (!state.width) return;
     const gap = cssPixels("--gap");
@@ -69,8 +78,16 @@
     const vh = window.innerHeight;
     const ratio = window.devicePixelRatio || 1;
     const side = scaleFor(vw - 3 * gap - cssPixels("--console-width"), vh - 2 * gap, ratio);
-    const stacked = scaleFor(vw - 2 * gap, vh - 3 * gap - cssPixels("--console-height"), ratio);
-    const [layout, s] = stacked.css > side.css ? ["stacked", stacked] : ["side", side];
+    const below = (h) => scaleFor(vw - 2 * gap, vh - 3 * gap - h, ratio);
+    let stacked = below(cssPixels("--console-height"));
+    // A whole factor is worth a short console; a picture smoothed anyway leaves the console
+    // room for six lines of the transcript.
+    if (!stacked.whole) stacked = below(Math.max(cssPixels("--console-height"), cssPixels("--console-comfort")));
+    const alone = scaleFor(vw - 2 * gap, vh - 2 * gap, ratio);
+    let [layout, s] = stacked.css > side.css ? ["stacked", stacked] : ["side", side];
+    // Zoomed in (or a small window): the console's room, which grows with the text, would
+    // leave the picture small. It takes the screen then, and the console follows below it.
+    if (s.css < ZOOMED * alone.css) [layout, s] = ["zoomed", alone];
     const backingWidth = Math.round(state.width * s.factor);
     const backingHeight = Math.round(state.height * s.factor);
     page.className = layout;
@@ -197,6 +214,10 @@
     b.style.top = percent(area.top, state.height);
     b.style.width = percent(area.width, state.width);
     b.style.height = percent(area.height, state.height);
+    // A held key presses once: its repeats would press the buttons of the screens after.
+    b.addEventListener("keydown", (e) => {
+      if (e.repeat && (e.key === "Enter" || e.key === " ")) e.preventDefault();
+    });
     // Enter, Space, or a screen reader's click: a press at the centre.
     b.addEventListener("click", () => {
       press(area.left + Math.floor(area.width / 2), area.top + Math.floor(area.height / 2));
@@ -235,6 +256,15 @@
     // A live region speaks a change of its text; the new message replaces the last one.
     if (fresh.length) notice.textContent = fresh.map((a) => a.label).join(". ");
     else if (!areas.some((a) => a.role === MESSAGE)) notice.textContent = "";
+
+    // What the picture shows in words: its text alternative while it is there, said once
+    // (politely) when it comes.
+    const described = areas.filter((a) => a.role === DESCRIPTION).map((a) => a.label).join(" ");
+    if (described !== state.described) {
+      state.described = described;
+      canvas.setAttribute("aria-label", described ? "PLOT GRAPH window: " + described : "PLOT GRAPH window");
+      description.textContent = described;
+    }
   }
 
   // ---- for the program ------------------------------------------------------------------
@@ -283,6 +313,12 @@
     // Nothing more reaches the program (it ended or stopped).
     stop() {
       state.stopped = true;
+    },
+    // For the next run of the program: no wait, no buttons, no words from the last one.
+    reset() {
+      state.stopped = false;
+      state.wake = null;
+      setAreas("");
     },
     waitingForPress: waiting,
     // The picture in window pixels, as a PNG data URL.

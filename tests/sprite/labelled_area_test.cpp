@@ -16,13 +16,16 @@ namespace {
 using canvas::AreaRole;
 using canvas::LabelledArea;
 
-// The surface's list as "label@left,top,widthxheight" (a message marked with "!").
+// The surface's list as "label@left,top,widthxheight" (a message marked with "!", a
+// description with "?").
 std::vector<std::string> surfaceList() {
     std::vector<std::string> out;
     for (const surface::LabelledArea& a : surface::labelledAreas()) {
-        out.push_back((a.role == LABELLED_MESSAGE ? "!" : "") + a.label + "@" +
-                      std::to_string(a.left) + "," + std::to_string(a.top) + "," +
-                      std::to_string(a.width) + "x" + std::to_string(a.height));
+        const char* mark = a.role == LABELLED_MESSAGE       ? "!"
+                           : a.role == LABELLED_DESCRIPTION ? "?"
+                                                            : "";
+        out.push_back(mark + a.label + "@" + std::to_string(a.left) + "," + std::to_string(a.top) +
+                      "," + std::to_string(a.width) + "x" + std::to_string(a.height));
     }
     return out;
 }
@@ -42,10 +45,11 @@ TEST_F(LabelledAreas, ReadingOrderWhateverTheOrderMade) {
     LabelledArea right(AreaRole::button, "B", 700, 175, 10, 10);
     LabelledArea upper(AreaRole::button, "PLOT A FUNCTION", 450, 175, 300, 50);
     LabelledArea twin(AreaRole::message, "SAME PLACE", 450, 175, 300, 50);
-    EXPECT_EQ(handedDown(),
-              (std::vector<std::string>{
-                  "PLOT A FUNCTION@450,175,300x50", "!SAME PLACE@450,175,300x50", "B@700,175,10x10",
-                  "PLOT DERIVATIVE@450,375,300x50", "GO BACK@1080,540,100x40"}));
+    LabelledArea words(AreaRole::description, "A PLOT", 0, 0, 1200, 600);
+    EXPECT_EQ(handedDown(), (std::vector<std::string>{
+                                "?A PLOT@0,0,1200x600", "PLOT A FUNCTION@450,175,300x50",
+                                "!SAME PLACE@450,175,300x50", "B@700,175,10x10",
+                                "PLOT DERIVATIVE@450,375,300x50", "GO BACK@1080,540,100x40"}));
 }
 
 TEST_F(LabelledAreas, AnAreaLeavesWhenRemovedOrDestroyed) {
