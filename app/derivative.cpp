@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "evaluator.h"
 #include "known_digits.h"
@@ -50,6 +51,25 @@ Result plainSample(const FunctionOfX& f, double x) {
     return {v, classify(v, unreadable, Failure::point)};
 }
 
+// Where the step-halving quotients take the values of f: at x, and at x + side 10^-k for the
+// k-th step of a side; each evaluated when asked for, or the first steps taken beforehand
+// for many points together.
+struct StepValues {
+    const FunctionOfX& f;
+    const double* taken = nullptr;  // f at x, then at x + 10^-k and x - 10^-k for k < steps
+    int steps = 0;
+    bool unreadable = false;  // the text of the values taken
+
+    Result centre(double x) const { return steps > 0 ? classified(taken[0]) : plainSample(f, x); }
+    Result step(int k, double side, double xd) const {
+        if (k < steps) return classified(taken[1 + 2 * k + (side < 0 ? 1 : 0)]);
+        return plainSample(f, xd);
+    }
+
+private:
+    Result classified(double v) const { return {v, classify(v, unreadable, Failure::point)}; }
+};
+
 // Bound on the rounding noise of the quotient der2 = side (v - u) / hd: the rounding of the
 // two values, and the step actually taken, s = |xd - x|, which is not hd. The quotient over s
 // would be der2 hd / s, so dividing by hd is off by |s - hd| / s of it; over a step that
@@ -63,13 +83,13 @@ double quotientNoise(double u, double v, double x, double xd, double hd, double 
 // One side (+1 right, -1 left) of x, where f is u: steps 1, 0.1, ... until two successive
 // quotients agree within delta. A difference that is not a number ends the side too, which
 // it does at the latest once the step has become 0 (0 / 0).
-Failure refineSide(const FunctionOfX& f, double x, double u, double side, Side& out) {
+Failure refineSide(const StepValues& values, double x, double u, double side, Side& out) {
     double der1 = 0;
     double noise1 = 0;
     double hd = 1;
     for (int k = 0;; ++k, hd /= 10) {
         const double xd = x + side * hd;
-        const Result v = plainSample(f, xd);
+        const Result v = values.step(k, side, xd);
         if (!v.ok()) return v.failure;
         const double der2 = side * (v.value - u) / hd;
         const double noise2 = quotientNoise(u, v.value, x, xd, hd, der2);
@@ -304,15 +324,16 @@ auto widerValues(const FunctionProgram& program) {
 // slope (where the step is too large for the quotients to approach it steadily); the side then
 // stops at a large step while the other goes on, and their mean is wrong. Sides accepted at
 // the same step give that central difference itself.
-bool sidesAgree(const FunctionOfX& f, double x, double u, const Side& right, const Side& left,
+bool sidesAgree(const StepValues& values, double x, double u, const Side& right, const Side& left,
                 double mean, double& central) {
     central = mean;
     if (right.k == left.k) return true;
     // The side that went further, back at the other's step.
     const bool rightFurther = right.k > left.k;
     const double side = rightFurther ? 1.0 : -1.0;
-    const double hd = stepNumber(std::min(right.k, left.k));
-    const Result v = plainSample(f, x + side * hd);
+    const int k = std::min(right.k, left.k);
+    const double hd = stepNumber(k);
+    const Result v = values.step(k, side, x + side * hd);
     if (!v.ok()) return false;
     const double again = side * (v.value - u) / hd;
     central = (again + (rightFurther ? left.quotient : right.quotient)) / 2;
@@ -324,15 +345,15 @@ bool sidesAgree(const FunctionOfX& f, double x, double u, const Side& right, con
 // diverged: the quotients of a side grew without bound (no slope there as the steps see it).
 enum class Decided { answer, failure, diverged, open };
 
-Decided specified(const FunctionOfX& f, double x, Result& out) {
-    const Result u = plainSample(f, x);
+Decided specified(const StepValues& values, double x, Result& out) {
+    const Result u = values.centre(x);
     if (!u.ok()) {
         out = u;
         return Decided::failure;
     }
     Side right, left;
-    Failure e = refineSide(f, x, u.value, 1.0, right);
-    if (e == Failure::none) e = refineSide(f, x, u.value, -1.0, left);
+    Failure e = refineSide(values, x, u.value, 1.0, right);
+    if (e == Failure::none) e = refineSide(values, x, u.value, -1.0, left);
     if (e != Failure::none) {
         out = {0, e};
         return Decided::failure;
@@ -345,7 +366,7 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
     if (!right.trusted || !left.trusted) return Decided::open;
     const double mean = (right.quotient + left.quotient) / 2;
     double central = mean;
-    if (!std::isfinite(mean) || !sidesAgree(f, x, u.value, right, left, mean, central)) {
+    if (!std::isfinite(mean) || !sidesAgree(values, x, u.value, right, left, mean, central)) {
         return Decided::open;
     }
     // How far the answer may be off: the central differences of the last two steps apart,
@@ -353,6 +374,24 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
     const double before = (right.before + left.before) / 2;
     out = {mean, Failure::none, std::fabs(mean - before) + std::fabs(mean - central)};
     return Decided::answer;
+}
+
+Decided specified(const FunctionOfX& f, double x, Result& out) {
+    return specified(StepValues{f}, x, out);
+}
+
+// derivativeAt from the values the quotients take.
+Result derivativeFrom(const StepValues& values, double x) {
+    Result answer;
+    switch (specified(values, x, answer)) {
+        case Decided::answer:
+        case Decided::failure:
+        case Decided::diverged: return answer;
+        case Decided::open: break;
+    }
+    const EstimateOf<double> e = extrapolated<double>(plainValues(values.f), x, Weighing{});
+    if (!e.found()) return {0, Failure::point};
+    return {e.value, Failure::none, e.error};
 }
 
 // ---- a printed derivative ----
@@ -414,17 +453,31 @@ Result better(const Result& a, const Result& b) {
 
 }  // namespace
 
-Result derivativeAt(const FunctionOfX& f, double x) {
-    Result answer;
-    switch (specified(f, x, answer)) {
-        case Decided::answer:
-        case Decided::failure:
-        case Decided::diverged: return answer;
-        case Decided::open: break;
+Result derivativeAt(const FunctionOfX& f, double x) { return derivativeFrom(StepValues{f}, x); }
+
+void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count) {
+    // Most points of a smooth function stop within these steps (1 down to 1e-5).
+    constexpr int kSteps = 6;
+    constexpr std::size_t kPer = 1 + 2 * kSteps;
+    double hd[kSteps];
+    hd[0] = 1;
+    for (int k = 1; k < kSteps; ++k) hd[k] = hd[k - 1] / 10;
+    thread_local std::vector<double> points;
+    points.resize(count * kPer);
+    for (std::size_t i = 0; i < count; ++i) {
+        double* p = &points[i * kPer];
+        p[0] = x[i];
+        for (int k = 0; k < kSteps; ++k) {
+            for (int s = 0; s < 2; ++s) {
+                const double side = s == 0 ? 1.0 : -1.0;
+                p[1 + 2 * k + s] = x[i] + side * hd[k];
+            }
+        }
     }
-    const EstimateOf<double> e = extrapolated<double>(plainValues(f), x, Weighing{});
-    if (!e.found()) return {0, Failure::point};
-    return {e.value, Failure::none, e.error};
+    f.values(points.data(), points.data(), points.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = derivativeFrom(StepValues{f, &points[i * kPer], kSteps, f.unreadable()}, x[i]);
+    }
 }
 
 Result printedDerivativeAt(const FunctionOfX& f, double x) {
