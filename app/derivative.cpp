@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -67,7 +68,10 @@ struct StepValues {
     }
 
 private:
-    Result classified(double v) const { return {v, classify(v, unreadable, Failure::point)}; }
+    Result classified(double v) const {
+        if (!unreadable && std::isfinite(v)) return {v};
+        return {v, classify(v, unreadable, Failure::point)};
+    }
 };
 
 // Bound on the rounding noise of the quotient der2 = side (v - u) / hd: the rounding of the
@@ -84,24 +88,26 @@ double quotientNoise(double u, double v, double x, double xd, double hd, double 
 // quotients agree within delta. A difference that is not a number ends the side too, which
 // it does at the latest once the step has become 0 (0 / 0).
 Failure refineSide(const StepValues& values, double x, double u, double side, Side& out) {
-    double der1 = 0;
-    double noise1 = 0;
+    double der1 = 0, v1 = 0, xd1 = 0, hd1 = 0;  // the step before
     double hd = 1;
     for (int k = 0;; ++k, hd /= 10) {
         const double xd = x + side * hd;
         const Result v = values.step(k, side, xd);
         if (!v.ok()) return v.failure;
         const double der2 = side * (v.value - u) / hd;
-        const double noise2 = quotientNoise(u, v.value, x, xd, hd, der2);
         if (hd != 1 && !(std::fabs(der1 - der2) > delta)) {
             out.quotient = der2;
             out.before = der1;
             out.k = k;
-            out.trusted = noise1 <= kTrustedNoise && noise2 <= kTrustedNoise;
+            // Only the two quotients compared need their noise.
+            out.trusted = quotientNoise(u, v1, x, xd1, hd1, der1) <= kTrustedNoise &&
+                          quotientNoise(u, v.value, x, xd, hd, der2) <= kTrustedNoise;
             return Failure::none;
         }
         der1 = der2;
-        noise1 = noise2;
+        v1 = v.value;
+        xd1 = xd;
+        hd1 = hd;
     }
 }
 
@@ -458,25 +464,47 @@ Result derivativeAt(const FunctionOfX& f, double x) { return derivativeFrom(Step
 void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count) {
     // Most points of a smooth function stop within these steps (1 down to 1e-5).
     constexpr int kSteps = 6;
-    constexpr std::size_t kPer = 1 + 2 * kSteps;
+    // Points 0.01 apart, as the plot's: a step of 1, 0.1 or 0.01 can land on another point
+    // (these many points away), whose value is then taken where the doubles are the same.
+    constexpr long long kApart[] = {100, 10, 1};
     double hd[kSteps];
     hd[0] = 1;
     for (int k = 1; k < kSteps; ++k) hd[k] = hd[k - 1] / 10;
-    thread_local std::vector<double> points;
-    points.resize(count * kPer);
+    const auto sameBits = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+    // The points evaluated, the centres first; where[2 kSteps i + 2 k + s] is the one for the
+    // k-th step on side s (0 right, 1 left) of point i.
+    thread_local std::vector<double> at, values;
+    thread_local std::vector<std::size_t> where;
+    at.assign(x, x + count);
+    where.resize(count * 2 * kSteps);
     for (std::size_t i = 0; i < count; ++i) {
-        double* p = &points[i * kPer];
-        p[0] = x[i];
         for (int k = 0; k < kSteps; ++k) {
             for (int s = 0; s < 2; ++s) {
                 const double side = s == 0 ? 1.0 : -1.0;
-                p[1 + 2 * k + s] = x[i] + side * hd[k];
+                const double xd = x[i] + side * hd[k];
+                std::size_t w = at.size();
+                if (k < 3) {
+                    const long long j = static_cast<long long>(i) + (s == 0 ? 1 : -1) * kApart[k];
+                    if (j >= 0 && j < static_cast<long long>(count) &&
+                        sameBits(x[static_cast<std::size_t>(j)], xd)) {
+                        w = static_cast<std::size_t>(j);
+                    }
+                }
+                if (w == at.size()) at.push_back(xd);
+                where[2 * kSteps * i + 2 * static_cast<std::size_t>(k) + s] = w;
             }
         }
     }
-    f.values(points.data(), points.data(), points.size());
+    values.resize(at.size());
+    f.values(at.data(), values.data(), at.size());
+    const bool unreadable = f.unreadable();
     for (std::size_t i = 0; i < count; ++i) {
-        out[i] = derivativeFrom(StepValues{f, &points[i * kPer], kSteps, f.unreadable()}, x[i]);
+        double taken[1 + 2 * kSteps];
+        taken[0] = values[i];
+        for (int d = 0; d < 2 * kSteps; ++d) {
+            taken[1 + d] = values[where[2 * kSteps * i + static_cast<std::size_t>(d)]];
+        }
+        out[i] = derivativeFrom(StepValues{f, taken, kSteps, unreadable}, x[i]);
     }
 }
 

@@ -22,7 +22,9 @@
 // within it.
 Result derivativeAt(const FunctionOfX& f, double x);
 // derivativeAt(f, x[i]) into out[i] for i < count, bit for bit, with the first steps of every
-// point evaluated together in the block form, each point's further steps one at a time.
+// point evaluated together in the block form, each point's further steps one at a time. Where
+// points lie 0.01 apart (the plot's samples), a step landing on another point (the same
+// double) takes that point's value.
 void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count);
 
 // The derivative at x as the console and the plot's legend print it: with a bound on its

@@ -89,8 +89,9 @@ private:
 // Stops at the first sample that cannot be used and gives its failure.
 Failure samplePlot(PlotSamples& p, WorkerPool& pool = WorkerPool::shared());
 
-// Derivatives computed together: each takes a dozen evaluations or more.
-constexpr std::size_t kDerivativeChunk = 1024;
+// Derivatives computed together: each takes a dozen evaluations or more, some shared with
+// the points beside it.
+constexpr std::size_t kDerivativeChunk = 4096;
 
 template <typename Use>
 Failure PlotSamples::evaluate(int from, int to, Use use) const {

@@ -94,11 +94,13 @@ std::vector<double> samplesOneByOne(const PlotSamples& p, Failure& failure) {
     return values;
 }
 
+// Derivatives share the values of steps that land on a neighbouring sample: far from 0 only
+// some of those steps are the neighbour's double.
 TEST(ParallelSampling, PlotSamplesAreTheSameOnAnyNumberOfThreads) {
     const struct {
         const char* text;
         int a, b;
-    } plots[] = {{"x*sin(x)", -3, 3}, {"sqrt(2-x)", 0, 4}, {"2x", 0, 1}};
+    } plots[] = {{"x*sin(x)", -3, 3}, {"sqrt(2-x)", 0, 4}, {"2x", 0, 1}, {"sin(x)", 99990, 100000}};
     WorkerPool pools[] = {WorkerPool(1), WorkerPool(3)};
     for (const auto& c : plots) {
         for (PlotMode mode : {PlotMode::function, PlotMode::derivative}) {
