@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "evaluator.h"
 #include "known_digits.h"
@@ -53,6 +55,28 @@ Result plainSample(const FunctionOfX& f, double x) {
     return {v, classify(v, unreadable, Failure::point)};
 }
 
+// Where the step-halving quotients take the values of f: at x, and at x + side 10^-k for the
+// k-th step of a side; each evaluated when asked for, or the first steps taken beforehand
+// for many points together.
+struct StepValues {
+    const FunctionOfX& f;
+    const double* taken = nullptr;  // f at x, then at x + 10^-k and x - 10^-k for k < steps
+    int steps = 0;
+    bool unreadable = false;  // the text of the values taken
+
+    Result centre(double x) const { return steps > 0 ? classified(taken[0]) : plainSample(f, x); }
+    Result step(int k, double side, double xd) const {
+        if (k < steps) return classified(taken[1 + 2 * k + (side < 0 ? 1 : 0)]);
+        return plainSample(f, xd);
+    }
+
+private:
+    Result classified(double v) const {
+        if (!unreadable && std::isfinite(v)) return {v};
+        return {v, classify(v, unreadable, Failure::point)};
+    }
+};
+
 // Bound on the rounding noise of the quotient der2 = side (v - u) / hd: the rounding of the
 // two values, and the step actually taken, s = |xd - x|, which is not hd. The quotient over s
 // would be der2 hd / s, so dividing by hd is off by |s - hd| / s of it; over a step that
@@ -66,25 +90,27 @@ double quotientNoise(double u, double v, double x, double xd, double hd, double 
 // One side (+1 right, -1 left) of x, where f is u: steps 1, 0.1, ... until two successive
 // quotients agree within delta. A difference that is not a number ends the side too, which
 // it does at the latest once the step has become 0 (0 / 0).
-Failure refineSide(const FunctionOfX& f, double x, double u, double side, Side& out) {
-    double der1 = 0;
-    double noise1 = 0;
+Failure refineSide(const StepValues& values, double x, double u, double side, Side& out) {
+    double der1 = 0, v1 = 0, xd1 = 0, hd1 = 0;  // the step before
     double hd = 1;
     for (int k = 0;; ++k, hd /= 10) {
         const double xd = x + side * hd;
-        const Result v = plainSample(f, xd);
+        const Result v = values.step(k, side, xd);
         if (!v.ok()) return v.failure;
         const double der2 = side * (v.value - u) / hd;
-        const double noise2 = quotientNoise(u, v.value, x, xd, hd, der2);
         if (hd != 1 && !(std::fabs(der1 - der2) > delta)) {
             out.quotient = der2;
             out.before = der1;
             out.k = k;
-            out.trusted = noise1 <= kTrustedNoise && noise2 <= kTrustedNoise;
+            // Only the two quotients compared need their noise.
+            out.trusted = quotientNoise(u, v1, x, xd1, hd1, der1) <= kTrustedNoise &&
+                          quotientNoise(u, v.value, x, xd, hd, der2) <= kTrustedNoise;
             return Failure::none;
         }
         der1 = der2;
-        noise1 = noise2;
+        v1 = v.value;
+        xd1 = xd;
+        hd1 = hd;
     }
 }
 
@@ -334,15 +360,16 @@ auto finerValues(const FunctionProgram& program) {
 // slope (where the step is too large for the quotients to approach it steadily); the side then
 // stops at a large step while the other goes on, and their mean is wrong. Sides accepted at
 // the same step give that central difference itself.
-bool sidesAgree(const FunctionOfX& f, double x, double u, const Side& right, const Side& left,
+bool sidesAgree(const StepValues& values, double x, double u, const Side& right, const Side& left,
                 double mean, double& central) {
     central = mean;
     if (right.k == left.k) return true;
     // The side that went further, back at the other's step.
     const bool rightFurther = right.k > left.k;
     const double side = rightFurther ? 1.0 : -1.0;
-    const double hd = stepNumber(std::min(right.k, left.k));
-    const Result v = plainSample(f, x + side * hd);
+    const int k = std::min(right.k, left.k);
+    const double hd = stepNumber(k);
+    const Result v = values.step(k, side, x + side * hd);
     if (!v.ok()) return false;
     const double again = side * (v.value - u) / hd;
     central = (again + (rightFurther ? left.quotient : right.quotient)) / 2;
@@ -354,15 +381,15 @@ bool sidesAgree(const FunctionOfX& f, double x, double u, const Side& right, con
 // diverged: the quotients of a side grew without bound (no slope there as the steps see it).
 enum class Decided { answer, failure, diverged, open };
 
-Decided specified(const FunctionOfX& f, double x, Result& out) {
-    const Result u = plainSample(f, x);
+Decided specified(const StepValues& values, double x, Result& out) {
+    const Result u = values.centre(x);
     if (!u.ok()) {
         out = u;
         return Decided::failure;
     }
     Side right, left;
-    Failure e = refineSide(f, x, u.value, 1.0, right);
-    if (e == Failure::none) e = refineSide(f, x, u.value, -1.0, left);
+    Failure e = refineSide(values, x, u.value, 1.0, right);
+    if (e == Failure::none) e = refineSide(values, x, u.value, -1.0, left);
     if (e != Failure::none) {
         out = {0, e};
         return Decided::failure;
@@ -375,7 +402,7 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
     if (!right.trusted || !left.trusted) return Decided::open;
     const double mean = (right.quotient + left.quotient) / 2;
     double central = mean;
-    if (!std::isfinite(mean) || !sidesAgree(f, x, u.value, right, left, mean, central)) {
+    if (!std::isfinite(mean) || !sidesAgree(values, x, u.value, right, left, mean, central)) {
         return Decided::open;
     }
     // How far the answer may be off: the central differences of the last two steps apart,
@@ -383,6 +410,24 @@ Decided specified(const FunctionOfX& f, double x, Result& out) {
     const double before = (right.before + left.before) / 2;
     out = {mean, Failure::none, std::fabs(mean - before) + std::fabs(mean - central)};
     return Decided::answer;
+}
+
+Decided specified(const FunctionOfX& f, double x, Result& out) {
+    return specified(StepValues{f}, x, out);
+}
+
+// derivativeAt from the values the quotients take.
+Result derivativeFrom(const StepValues& values, double x) {
+    Result answer;
+    switch (specified(values, x, answer)) {
+        case Decided::answer:
+        case Decided::failure:
+        case Decided::diverged: return answer;
+        case Decided::open: break;
+    }
+    const EstimateOf<double> e = extrapolated<double>(plainValues(values.f), x, Weighing{});
+    if (!e.found()) return {0, Failure::point};
+    return {e.value, Failure::none, e.error};
 }
 
 // ---- a printed derivative ----
@@ -486,17 +531,53 @@ Result better(const Result& a, const Result& b) {
 
 }  // namespace
 
-Result derivativeAt(const FunctionOfX& f, double x) {
-    Result answer;
-    switch (specified(f, x, answer)) {
-        case Decided::answer:
-        case Decided::failure:
-        case Decided::diverged: return answer;
-        case Decided::open: break;
+Result derivativeAt(const FunctionOfX& f, double x) { return derivativeFrom(StepValues{f}, x); }
+
+void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count) {
+    // Most points of a smooth function stop within these steps (1 down to 1e-5).
+    constexpr int kSteps = 6;
+    // Points 0.01 apart, as the plot's: a step of 1, 0.1 or 0.01 can land on another point
+    // (these many points away), whose value is then taken where the doubles are the same.
+    constexpr long long kApart[] = {100, 10, 1};
+    double hd[kSteps];
+    hd[0] = 1;
+    for (int k = 1; k < kSteps; ++k) hd[k] = hd[k - 1] / 10;
+    const auto sameBits = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+    // The points evaluated, the centres first; where[2 kSteps i + 2 k + s] is the one for the
+    // k-th step on side s (0 right, 1 left) of point i.
+    thread_local std::vector<double> at, values;
+    thread_local std::vector<std::size_t> where;
+    at.assign(x, x + count);
+    where.resize(count * 2 * kSteps);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < kSteps; ++k) {
+            for (int s = 0; s < 2; ++s) {
+                const double side = s == 0 ? 1.0 : -1.0;
+                const double xd = x[i] + side * hd[k];
+                std::size_t w = at.size();
+                if (k < 3) {
+                    const long long j = static_cast<long long>(i) + (s == 0 ? 1 : -1) * kApart[k];
+                    if (j >= 0 && j < static_cast<long long>(count) &&
+                        sameBits(x[static_cast<std::size_t>(j)], xd)) {
+                        w = static_cast<std::size_t>(j);
+                    }
+                }
+                if (w == at.size()) at.push_back(xd);
+                where[2 * kSteps * i + 2 * static_cast<std::size_t>(k) + s] = w;
+            }
+        }
     }
-    const EstimateOf<double> e = extrapolated<double>(plainValues(f), x, Weighing{});
-    if (!e.found()) return {0, Failure::point};
-    return {e.value, Failure::none, e.error};
+    values.resize(at.size());
+    f.values(at.data(), values.data(), at.size());
+    const bool unreadable = f.unreadable();
+    for (std::size_t i = 0; i < count; ++i) {
+        double taken[1 + 2 * kSteps];
+        taken[0] = values[i];
+        for (int d = 0; d < 2 * kSteps; ++d) {
+            taken[1 + d] = values[where[2 * kSteps * i + static_cast<std::size_t>(d)]];
+        }
+        out[i] = derivativeFrom(StepValues{f, taken, kSteps, unreadable}, x[i]);
+    }
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The numerical derivative shared by the differentiator and the derivative plot.
 #pragma once
 
+#include <cstddef>
+
 #include "numerics.h"
 
 // The derivative of f at x, or why there is none: Failure::unreadable, or Failure::point for
@@ -19,6 +21,11 @@
 // error is an estimate of how far the answer may be off, enough to tell a curve that is flat
 // within it.
 Result derivativeAt(const FunctionOfX& f, double x);
+// derivativeAt(f, x[i]) into out[i] for i < count, bit for bit, with the first steps of every
+// point evaluated together in the block form, each point's further steps one at a time. Where
+// points lie 0.01 apart (the plot's samples), a step landing on another point (the same
+// double) takes that point's value.
+void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count);
 
 // The derivative at x as the console and the plot's legend print it: with a bound on its
 // error that leaves at least one digit known, or Failure::point. Where the bound supports the

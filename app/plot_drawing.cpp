@@ -14,6 +14,7 @@
 #include "line.h"
 #include "plot_hold.h"
 #include "plot_layout.h"
+#include "plot_samples.h"
 #include "rectangle.h"
 #include "text.h"
 
@@ -40,47 +41,35 @@ void imprintYTick(double y) {
     ypoint.imprint(true);
 }
 
-// The curve's pen centres already inked in one pixel column, rows lo..hi. A segment whose
-// ends lie in one column is the run of centres between them, so if they are all among these
-// it would only put red on red with the same pen: it need not be made at all. In a wide plot
-// thousands of samples share a column and almost every segment is such.
-struct InkedColumn {
-    bool any = false;
-    int x = 0, lo = 0, hi = -1;
-
-    bool covers(const XPoint e[2]) const {
-        return any && e[0].x == x && e[1].x == x && std::min(e[0].y, e[1].y) >= lo &&
-               std::max(e[0].y, e[1].y) <= hi;
+// One short-lived red line: made, imprinted, destroyed.
+void imprintSegment(double x1, double y1, double x2, double y2, Color red) {
+    if (clipSegment(x1, y1, x2, y2, kClipLo, kClipLo, kClipXHi, kClipYHi)) {
+        imprintCurveSegment(x1, y1, x2, y2, red);
     }
-    // After drawing: a run in the same column that touches the inked one joins it; any other
-    // segment starts afresh (a slanted one is kept out: its centres are no single run).
-    void add(const XPoint e[2]) {
-        const int x0 = e[0].x, top = std::min(e[0].y, e[1].y), bottom = std::max(e[0].y, e[1].y);
-        if (e[1].x != x0) {
-            any = false;
-        } else if (any && x0 == x && top <= hi + 1 && bottom >= lo - 1) {
-            lo = std::min(lo, top);
-            hi = std::max(hi, bottom);
-        } else {
-            any = true;
-            x = x0;
-            lo = top;
-            hi = bottom;
-        }
-    }
-};
+}
 
-// One short-lived red line per segment that can add a pixel: made, imprinted, destroyed.
-// True when it was drawn.
-bool imprintSegment(double x1, double y1, double x2, double y2, Color red, InkedColumn& inked,
-                    CoveredSegments covered) {
-    if (!clipSegment(x1, y1, x2, y2, kClipLo, kClipLo, kClipXHi, kClipYHi)) return false;
-    XPoint ends[2];
-    Line::pixelEnds(x1, y1, x2, y2, ends);
-    if (covered == CoveredSegments::skipped && inked.covers(ends)) return false;
-    imprintCurveSegment(x1, y1, x2, y2, red);
-    inked.add(ends);
-    return true;
+// Row of a screen y inside the window, as Line rounds it.
+int pixelRow(double y) { return static_cast<int>(y + 0.5); }
+
+// A run of segments in one column, as one line from its highest centre to its lowest. Each
+// segment rounds its ends from its own midpoint; where the highest or lowest value lies at a
+// pixel's edge, that rounding decides a row, and the run's samples are evaluated again and
+// drawn one segment at a time. A constant curve's segments have both ends equal, which
+// rounds exactly.
+void drawRun(const PlotSamples& p, const PlotScale& s, const CurvePiece& run, Color red) {
+    const double top = s.screenY(p.constant ? p.ymax : run.y1);
+    const double bottom = s.screenY(p.constant ? p.ymax : run.y0);
+    if (p.constant || (!nearPixelEdge(top) && !nearPixelEdge(bottom))) {
+        imprintCurveSegment(run.column, pixelRow(top), run.column, pixelRow(bottom), red);
+        return;
+    }
+    double x0 = 0, y0 = 0;
+    p.evaluate(run.first, run.last + 1, [&](int k, double y, double) {
+        const double x1 = s.screenX(p.X(k)), y1 = s.screenY(y);
+        if (k > run.first) imprintSegment(x0, y0, x1, y1, red);
+        x0 = x1;
+        y0 = y1;
+    });
 }
 
 void imprintMarker(double x, double y, const char* colour) {
@@ -101,21 +90,10 @@ std::array<int, 4> legendRow(const char* label, const std::string& x, const std:
                              canvas::textWidth(y)});
 }
 
-long long drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s, CoveredSegments covered) {
+void drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s) {
     for (int x : xTickColumns(p.a, s)) imprintXTick(x);
     for (double y : yTickRows(s)) imprintYTick(y);
-
-    // The second pass: each sample's screen point is found once and joins the next one.
-    const Color red = COLOR("red");
-    InkedColumn inked;
-    long long drawn = 0;
-    double x0 = 0, y0 = 0;
-    p.forEachY([&](int k, double y) {
-        const double x1 = s.screenX(p.X(k)), y1 = s.screenY(y);
-        if (k > 0) drawn += imprintSegment(x0, y0, x1, y1, red, inked, covered);
-        x0 = x1;
-        y0 = y1;
-    });
+    drawCurve(p, s);
 
     // In sample order; on the same sample the green one goes over the blue one.
     const double maxX = s.screenX(p.xmax), maxY = s.screenY(p.ymax);
@@ -123,10 +101,22 @@ long long drawTicksCurveMarkers(const PlotSamples& p, const PlotScale& s, Covere
     if (p.minindex < p.maxindex) imprintMarker(minX, minY, "green");
     imprintMarker(maxX, maxY, "blue");
     if (p.minindex >= p.maxindex) imprintMarker(minX, minY, "green");
-    return drawn;
 }
 
 }  // namespace
+
+void drawCurve(const PlotSamples& p, const PlotScale& s) {
+    const Color red = COLOR("red");
+    for (const CurvePiece& piece : p.curve) {
+        if (piece.column != CurvePiece::kJoining) {
+            drawRun(p, s, piece, red);
+            continue;
+        }
+        const double y0 = p.constant ? p.ymax : piece.y0, y1 = p.constant ? p.ymax : piece.y1;
+        imprintSegment(s.screenX(p.X(piece.first)), s.screenY(y0), s.screenX(p.X(piece.last)),
+                       s.screenY(y1), red);
+    }
+}
 
 double PlotScale::screenX(double x) const {
     return kAxisX + kHalfWidth * x / static_cast<double>(Dx);
@@ -306,12 +296,10 @@ void withFixedLayout(const PlotSamples& p, const std::function<void()>& during) 
     during();
 }
 
-long long drawPlot(const PlotSamples& p, CoveredSegments covered) {
-    long long drawn = 0;
+void drawPlot(const PlotSamples& p) {
     withFixedLayout(p, [&] {
-        drawn = drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax), covered);
+        drawTicksCurveMarkers(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax));
         canvas::waitShowingTimeLeft(static_cast<float>(plotHoldSeconds()),
                                     "PLOT GRAPH - plot stays ");
     });
-    return drawn;
 }

@@ -1,15 +1,17 @@
-// The plotter's drawing phase and the window geometry of a plot (scale, ticks, clipping),
-// kept free of sprites so it can be checked on its own.
+// The window geometry of a plot (scale, ticks, clipping, the legend's places), plain
+// arithmetic checked on its own, and the drawing phase that imprints it.
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "common_def.h"
-#include "plot_samples.h"
 #include "window_size.h"
+
+struct PlotSamples;
 
 // The plot in the window: the axes cross in its middle, and the plane is scaled so that Dx
 // units of x span kHalfWidth pixels beside the y axis and Dy units of y kHalfHeight pixels
@@ -45,6 +47,14 @@ struct PlotScale {
 // Layouts and spans from the limits and the extreme values.
 PlotScale choosePlotScale(int a, int b, double ymin, double ymax);
 
+// A line's end is rounded to a pixel from the line's midpoint, which can carry a screen
+// coordinate this close to a pixel's edge across it: there the other end decides.
+constexpr double kNearPixelEdge = 1e-9;
+inline bool nearPixelEdge(double v) {
+    const double t = v + 0.5;
+    return std::fabs(t - std::nearbyint(t)) < kNearPixelEdge;
+}
+
 // Screen x of the x ticks (abscissas a, a + 1, ..., a + Dx) that can touch the window, in
 // drawing order, each pixel column once: many ticks on one column draw one picture.
 std::vector<int> xTickColumns(int a, const PlotScale& s);
@@ -73,13 +83,12 @@ constexpr std::array<int, 4> kLegendColumns{60, 180, 210, 250};
 // moved right to begin just where that one ends. Long numbers (-1.117e+308) stay readable.
 std::array<int, 4> legendRowCentres(const std::array<int, 4>& widths);
 
-// Curve segments that would only ink pixels the curve has already inked: left out (the
-// same picture, far less work), or drawn all the same (to check that picture against).
-enum class CoveredSegments { skipped, drawn };
+// The curve of p on the scale s: the same pixels as a line imprinted between every two
+// successive samples.
+void drawCurve(const PlotSamples& p, const PlotScale& s);
 
-// The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause. Returns how
-// many curve segments were drawn.
-long long drawPlot(const PlotSamples& p, CoveredSegments covered = CoveredSegments::skipped);
+// The drawing phase: fixed layout, ticks, curve, markers, the 1000-second pause.
+void drawPlot(const PlotSamples& p);
 
 // The pieces of the drawing phase that the plot benchmark also runs, so that it measures the
 // plot as drawn:

@@ -1,16 +1,15 @@
-// The plotter's first pass over its samples.
+// The plotter's one pass over its samples.
 #include "plot_samples.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "console.h"
 #include "known_digits.h"
+#include "line.h"
 #include "precise_value.h"
 
-void PlotSamples::add(int k, double y, double error, std::size_t keep) {
-    if (kept.size() < keep) kept.push_back(y);
+void PlotSamples::add(int k, double y, double error) {
     // Ties go right: among equal extremes the last sample wins.
     if (k == 0 || y >= ymax) {
         ymax = y;
@@ -24,8 +23,38 @@ void PlotSamples::add(int k, double y, double error, std::size_t keep) {
         minindex = k;
         minerror = error;
     }
+    if (k == 0) {
+        curve.clear();
+        across_ = choosePlotScale(a, b, 0, 0);
+    }
+    const double x = across_.screenX(X(k));
+    if (k > 0) join(k, y, x);
+    lastX_ = x;
     last_ = y;
     lastError_ = error;
+}
+
+void PlotSamples::join(int k, double y, double x) {
+    // The curve lies inside the window, so no segment is cut before its ends are rounded.
+    int c0 = static_cast<int>(lastX_ + 0.5), c1 = static_cast<int>(x + 0.5);
+    if (nearPixelEdge(lastX_) || nearPixelEdge(x)) {
+        XPoint ends[2];
+        Line::pixelEnds(lastX_, 0, x, 0, ends);
+        c0 = ends[0].x;
+        c1 = ends[1].x;
+    }
+    if (c0 != c1) {
+        curve.push_back({k - 1, k, CurvePiece::kJoining, last_, y});
+        return;
+    }
+    if (!curve.empty() && curve.back().column == c0 && curve.back().last == k - 1) {
+        CurvePiece& run = curve.back();
+        run.last = k;
+        run.y0 = std::min(run.y0, y);
+        run.y1 = std::max(run.y1, y);
+        return;
+    }
+    curve.push_back({k - 1, k, c0, std::min(last_, y), std::max(last_, y)});
 }
 
 namespace {
@@ -57,26 +86,18 @@ void PlotSamples::settle() {
         maxerror = minerror = lastError_;
         xmax = xmin = X(count - 1);
         maxindex = minindex = count - 1;
-        kept.clear();
     }
-    rangey = ymax - ymin;
     ymaxText = legendNumber(*this, maxindex, ymax, maxerror);
     yminText = minindex == maxindex && ymin == ymax ? ymaxText
                                                     : legendNumber(*this, minindex, ymin, minerror);
 }
 
-Failure samplePlot(PlotSamples& p, std::size_t keep, WorkerPool& pool) {
-    p.kept.clear();
-    keep = std::min(keep, static_cast<std::size_t>(p.count));
-    try {
-        p.kept.reserve(keep);
-    } catch (const std::bad_alloc&) {
-        keep = 0;  // every sample is evaluated again while drawn
-    }
+Failure samplePlot(PlotSamples& p, WorkerPool& pool) {
+    p.curve.clear();
     p.function = std::make_shared<const TypedFunction>();
     p.pool = &pool;
     const Failure failure =
-        p.evaluate(0, [&](int k, double y, double error) { p.add(k, y, error, keep); });
+        p.evaluate(0, p.count, [&p](int k, double y, double error) { p.add(k, y, error); });
     if (failure != Failure::none) return failure;
     p.settle();
     return Failure::none;

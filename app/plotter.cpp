@@ -1,4 +1,4 @@
-// The graph plotter's dialogue: the function, the limits, the first pass over the samples,
+// The graph plotter's dialogue: the function, the limits, the one pass over the samples,
 // and the drawing phase or the report of the sample that cannot be plotted.
 #include "plotter.h"
 

@@ -252,7 +252,6 @@ TEST(PlotSamples, ExtremesTieToTheRight) {
     EXPECT_EQ(p.ymax, 4.0);
     EXPECT_EQ(p.minindex, 200);
     EXPECT_EQ(p.ymin, 0.0);
-    EXPECT_EQ(p.rangey, 4.0);
 
     // The derivative 2x: least at the left end, greatest at the right one.
     p = plotOf("x*x", -2, 2, PlotMode::derivative);
@@ -311,7 +310,6 @@ TEST(PlotSamples, CurvesFlatWithinTheirBoundsAreConstants) {
         if (std::string(c.legend) == "0") {
             EXPECT_EQ(p.ymax, 0.0);
         }
-        p.forEachY([&](int, double y) { EXPECT_EQ(y, p.ymax); });
     }
     // A curve that truly varies keeps its extremes, and the legend its six digits.
     PlotSamples p = plotOf("sin(x)", -10, 10, PlotMode::function);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,11 +94,13 @@ std::vector<double> samplesOneByOne(const PlotSamples& p, Failure& failure) {
     return values;
 }
 
+// Derivatives share the values of steps that land on a neighbouring sample: far from 0 only
+// some of those steps are the neighbour's double.
 TEST(ParallelSampling, PlotSamplesAreTheSameOnAnyNumberOfThreads) {
     const struct {
         const char* text;
         int a, b;
-    } plots[] = {{"x*sin(x)", -3, 3}, {"sqrt(2-x)", 0, 4}, {"2x", 0, 1}};
+    } plots[] = {{"x*sin(x)", -3, 3}, {"sqrt(2-x)", 0, 4}, {"2x", 0, 1}, {"sin(x)", 99990, 100000}};
     WorkerPool pools[] = {WorkerPool(1), WorkerPool(3)};
     for (const auto& c : plots) {
         for (PlotMode mode : {PlotMode::function, PlotMode::derivative}) {
@@ -115,28 +116,22 @@ TEST(ParallelSampling, PlotSamplesAreTheSameOnAnyNumberOfThreads) {
             const std::vector<double> values = samplesOneByOne(p, expected);
             for (WorkerPool& pool : pools) {
                 SCOPED_TRACE(std::to_string(pool.threads()) + " threads");
-                // Every sample kept: those before the first failure, and nothing after it.
+                // The one pass fails as the loop does; the samples before the failure, and
+                // nothing after it, are handed over in order.
                 PlotSamples all = p;
-                ASSERT_EQ(samplePlot(all, std::numeric_limits<std::size_t>::max(), pool), expected);
-                ASSERT_EQ(all.kept.size(), values.size());
+                ASSERT_EQ(samplePlot(all, pool), expected);
+                std::vector<double> got;
+                all.evaluate(0, all.count, [&](int k, double y, double) {
+                    EXPECT_EQ(k, static_cast<int>(got.size()));
+                    got.push_back(y);
+                });
+                ASSERT_EQ(got.size(), values.size());
                 for (std::size_t k = 0; k < values.size(); ++k) {
-                    ASSERT_TRUE(sameBits(all.kept[k], values[k])) << "sample " << k;
+                    ASSERT_TRUE(sameBits(got[k], values[k])) << "sample " << k;
                 }
                 if (expected != Failure::none) continue;
-                // A few kept: the drawing pass evaluates the rest again, in order.
-                PlotSamples few = p;
-                ASSERT_EQ(samplePlot(few, 37, pool), Failure::none);
-                EXPECT_EQ(few.maxindex, all.maxindex);
-                EXPECT_EQ(few.minindex, all.minindex);
-                std::vector<double> drawn;
-                few.forEachY([&](int k, double y) {
-                    EXPECT_EQ(k, static_cast<int>(drawn.size()));
-                    drawn.push_back(y);
-                });
-                ASSERT_EQ(drawn.size(), values.size());
-                for (std::size_t k = 0; k < values.size(); ++k) {
-                    ASSERT_TRUE(sameBits(drawn[k], values[k])) << "sample " << k;
-                }
+                EXPECT_TRUE(sameBits(all.ymax, values[static_cast<std::size_t>(all.maxindex)]));
+                EXPECT_TRUE(sameBits(all.ymin, values[static_cast<std::size_t>(all.minindex)]));
             }
         }
     }

@@ -12,11 +12,14 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app_runner.h"
+#include "canvas.h"
 #include "evaluator.h"
+#include "function_text.h"
 #include "plot_layout.h"
 
 namespace {
@@ -385,109 +388,71 @@ INSTANTIATE_TEST_SUITE_P(Rows, DerivativeFailureIsReportedOnce,
                          ::testing::ValuesIn(kDerivativeFailures),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Past the samples the first pass keeps, the drawing pass evaluates them again: the extremes
-// and the picture are those of keeping every sample, in both modes. Each picture is drawn on
-// a fresh canvas.
-TEST(PlotterDrawing, SamplesEvaluatedAgainDrawTheKeptPicture) {
-    struct Mode {
-        const char* name;
+// The curve as the pass keeps it (a run per pixel column, the segments between columns) must
+// ink exactly the pixels of a line between every two successive samples, for curves of
+// every shape on random intervals, narrow (a sample or two per column, ends often on a
+// pixel's edge) and wide (thousands per column), in both modes and flat.
+TEST(PlotterDrawing, ColumnRunsInkWhatEverySegmentInks) {
+    struct Curve {
+        const char* text;
         PlotMode mode;
-    } modes[] = {{"function", PlotMode::function}, {"derivative", PlotMode::derivative}};
-    std::strcpy(fun, "x*sin(x)");
-    for (const Mode& m : modes) {
-        SCOPED_TRACE(m.name);
-        Frame keepAll;
-        PlotSamples first;
-        for (std::size_t keep :
-             {std::numeric_limits<std::size_t>::max(), std::size_t(0), std::size_t(250)}) {
-            SCOPED_TRACE(::testing::Message() << "keeping " << keep);
+        int widest;  // b - a at most
+    };
+    const Curve curves[] = {
+        {"x", PlotMode::function, 40},          {"x*x", PlotMode::function, 400},
+        {"sin(x)", PlotMode::function, 3000},   {"x*sin(x)", PlotMode::function, 200},
+        {"tan(x)", PlotMode::function, 30},     {"exp(x)", PlotMode::function, 60},
+        {"sqrt(x*x)", PlotMode::function, 300}, {"7", PlotMode::function, 500},
+        {"sin(x)", PlotMode::derivative, 300},  {"x*x*x", PlotMode::derivative, 20},
+        {"abs(x)", PlotMode::derivative, 8},
+    };
+    std::mt19937 random(20261218);
+    for (const Curve& c : curves) {
+        for (int n = 0; n < 3; ++n) {
+            const int width = std::uniform_int_distribution<int>(1, c.widest)(random);
+            const int a = std::uniform_int_distribution<int>(-width, 2 * width)(random) - width;
+            SCOPED_TRACE(::testing::Message()
+                         << c.text << (c.mode == PlotMode::derivative ? " (derivative)" : "")
+                         << " over [" << a << ", " << a + width << "]");
+            support::setFunctionText(c.text);
             PlotSamples p;
-            p.a = -3;
-            p.b = 3;
-            p.count = 601;
-            p.mode = m.mode;
-            bool sampled = false;
-            App app;
-            const Outcome o = app.runPart({}, "", [&] {
-                sampled = samplePlot(p, keep) == Failure::none;
-                if (sampled) drawPlot(p);
-            });
-            ASSERT_TRUE(sampled);
-            EXPECT_EQ(o.transcript, "");
-            ASSERT_EQ(o.pauses.size(), 1u);
-            ASSERT_EQ(o.pauses[0].ms, kPlotPause);
-            const Frame& plot = o.pauses[0].shown;
-            EXPECT_EQ(p.kept.size(), std::min<std::size_t>(keep, 601));
-            if (keepAll.px.empty()) {
-                keepAll = plot;
-                first = p;
+            p.a = a;
+            p.b = a + width;
+            p.count = 100 * width + 1;
+            p.mode = c.mode;
+            Frame runs, segments;
+            {
+                App app;
+                app.runPart({}, "", [&] {
+                    ASSERT_EQ(samplePlot(p), Failure::none);
+                    drawCurve(p, choosePlotScale(p.a, p.b, p.ymin, p.ymax));
+                    runs = capture(2);
+                });
             }
-            EXPECT_EQ(p.maxindex, first.maxindex);
-            EXPECT_EQ(p.minindex, first.minindex);
-            EXPECT_EQ(p.ymax, first.ymax);
-            EXPECT_EQ(p.ymin, first.ymin);
-            EXPECT_TRUE(plot.any(kRed, 0, 0, kW - 1, kH - 1));
-            EXPECT_EQ(compare(keepAll, plot).describe("every sample kept", "re-evaluated"), "");
+            {
+                App app;
+                app.runPart({}, "", [&] {
+                    const PlotScale s = choosePlotScale(p.a, p.b, p.ymin, p.ymax);
+                    const Color red = COLOR("red");
+                    double x0 = 0, y0 = 0;
+                    p.evaluate(0, p.count, [&](int k, double y, double) {
+                        double x1 = s.screenX(p.X(k)), y1 = s.screenY(p.constant ? p.ymax : y);
+                        double from[2] = {x0, y0};
+                        x0 = x1;
+                        y0 = y1;
+                        if (k > 0 && clipSegment(from[0], from[1], x1, y1, -1000, -1000, kW + 1000,
+                                                 kH + 1000)) {
+                            imprintCurveSegment(from[0], from[1], x1, y1, red);
+                        }
+                    });
+                    segments = capture(2);
+                });
+            }
+            EXPECT_TRUE(segments.any(kRed, 0, 0, kW - 1, kH - 1));
+            EXPECT_EQ(compare(segments, runs).describe("every segment", "column runs"), "");
         }
     }
 }
-
-// Segments that would only ink pixels already red are left out; every plot must look exactly
-// as when all are drawn, in both modes: dense columns, steep and turning curves, a flat one.
-struct CoveredRow {
-    const char* name;
-    const char* text;
-    int a, b;
-    PlotMode mode;
-    bool dense;  // many samples share a column: most segments must be left out
-};
-void PrintTo(const CoveredRow& r, std::ostream* os) { *os << r.text; }
-
-const CoveredRow kCoveredRows[] = {
-    {"Sine", "sin(x)", 0, 3000, PlotMode::function, false},
-    {"SineWide", "sin(x)", -10000, 10000, PlotMode::function, true},
-    {"SineDerivative", "sin(x)", -3000, 3000, PlotMode::derivative, false},
-    {"Tangent", "tan(x)", -5, 5, PlotMode::function, false},
-    {"Parabola", "x*x", -100, 100, PlotMode::function, true},
-    {"Flat", "0", -500, 500, PlotMode::function, true},
-    {"Oscillating", "x*sin(x)", -30, 30, PlotMode::function, false},
-};
-
-class CoveredSegmentsLeftOut : public ::testing::TestWithParam<CoveredRow> {};
-
-TEST_P(CoveredSegmentsLeftOut, SamePicture) {
-    const CoveredRow& c = GetParam();
-    std::strcpy(fun, c.text);
-    Frame shown[2], left[2];
-    long long drawn[2] = {0, 0};
-    const CoveredSegments ways[2] = {CoveredSegments::drawn, CoveredSegments::skipped};
-    PlotSamples p;
-    for (int w = 0; w < 2; ++w) {
-        p = PlotSamples();
-        p.a = c.a;
-        p.b = c.b;
-        p.count = 100 * (c.b - c.a) + 1;
-        p.mode = c.mode;
-        App app;
-        const Outcome o = app.runPart({}, "", [&] {
-            ASSERT_EQ(samplePlot(p), Failure::none);
-            drawn[w] = drawPlot(p, ways[w]);
-            left[w] = capture(2);  // what stays beneath the next screens
-        });
-        ASSERT_EQ(o.pauses.size(), 1u);
-        shown[w] = o.pauses[0].shown;
-    }
-    EXPECT_EQ(drawn[0], p.count - 1);
-    EXPECT_EQ(compare(shown[0], shown[1]).describe("every segment", "covered left out"), "");
-    EXPECT_EQ(compare(left[0], left[1]).describe("every segment", "covered left out"), "");
-    EXPECT_TRUE(left[1].any(kRed, 0, 0, kW - 1, kH - 1));
-    if (c.dense) {
-        EXPECT_LT(drawn[1] * 4, drawn[0]);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, CoveredSegmentsLeftOut, ::testing::ValuesIn(kCoveredRows),
-                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlotterTest, AllZeroSamplesDrawOnTheAxis) {
     plotFunction("0", -1, 1);

@@ -933,18 +933,21 @@ def red_pixels(shot):
 
 
 def scenario_long_plot(s, headless):
-    """The widest interval: ten million segments. The window shows the curve growing while
-    the plot runs (a screenshot shows part of it, and that part lies on the finished curve),
-    then the finished plot, pixel for pixel the headless program's."""
+    """The widest interval: ten million samples. The window shows the curve drawn left to
+    right (a screenshot that catches part of it finds that part on the finished curve), then
+    the finished plot, pixel for pixel the headless program's."""
     reference = HeadlessPlot(headless, "\n".join(LONG_PLOT_LINES) + "\n", PLOT_CLICKS) \
         if headless else None
     try:
         start_plot(s, LONG_PLOT_LINES)
-        # An optimised build draws the curve within a second or so: look often.
-        partial = s.wait_for_screen(long_plot_partly_drawn, "partly drawn curve", PLOT_SECONDS,
-                                    poll=0.01)
-        print("ok: %d red pixels on the left and none on the right during the plot"
-              % count(partial, LONG_PLOT_LEFT, RED))
+        # The curve is drawn from a few thousand lines once the samples are in, often between
+        # two looks: a partly drawn one is checked where a look catches it.
+        partial = s.wait_for_screen(
+            lambda shot: long_plot_partly_drawn(shot) or long_plot_done(shot),
+            "partly drawn or finished curve", PLOT_SECONDS, poll=0.01)
+        if long_plot_partly_drawn(partial):
+            print("ok: %d red pixels on the left and none on the right during the plot"
+                  % count(partial, LONG_PLOT_LEFT, RED))
         done = s.wait_for_screen(long_plot_done, "finished curve", PLOT_SECONDS)
         if reference:
             frame = reference.frame()
