@@ -222,10 +222,11 @@ def case_dense_display(x, args, wine):
 
 class WindowManager:
     """openbox on the display while the keyboard's focus matters: without a window manager
-    Wine moves no keyboard focus between its windows. Windows go undecorated, so that a
-    window's inside is where xdotool reports it (it counts a frame's offset twice)."""
+    Wine moves no keyboard focus between its windows. Windows go without frame or border, so
+    that a window's inside is where xdotool reports it (it counts a frame's offset twice)."""
 
     CONFIG = ('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">'
+              '<theme><keepBorder>no</keepBorder></theme>'
               '<applications><application class="*"><decor>no</decor></application>'
               '</applications></openbox_config>\n')
 
@@ -312,18 +313,20 @@ def held_until_enter(x, s, console, after):
 def case_console_of_its_own(x, args):
     """plotgraph.exe as the Start menu starts it, in a console made for it alone (the
     shortcut's target under wineconsole): the console is titled "PLOT GRAPH", the window
-    opens beside it, the lines typed after OK without a click reach the program, and after
-    EXIT, or the window's close box while a line is asked, the console stays until Enter."""
+    opens beside it, and after EXIT, or the window's close box while a line is asked, the
+    console stays until Enter."""
     s, console = console_session(x, args, "wine-console-of-its-own")
     try:
+        # The user clicks the console and answers there; what is typed before the line is
+        # asked waits in the console's input. case_window_keys types with no click.
         e2e.open_tool(s, e2e.INTEGRATOR)
-        time.sleep(e2e.SETTLE_SECONDS)  # the console asks for the function
+        xdotool(x.display, "windowactivate", "--sync", console)
         for line in ("x*x", "0", "1"):
             xdotool(x.display, "type", "--delay", "20", line)
             xdotool(x.display, "key", "Return")
-        s.wait_for_screen(e2e.main_screen, "main screen after the lines typed",
+        s.wait_for_screen(e2e.main_screen, "main screen after the console's lines",
                           e2e.COMPUTE_SECONDS)
-        print("ok: the lines typed after OK, with no click, reached the program")
+        print("ok: the lines typed in the console, once clicked, reached the program")
 
         s.press(e2e.EXIT, e2e.main_screen, "main screen before EXIT")
         held_until_enter(x, s, console, "EXIT")
