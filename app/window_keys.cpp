@@ -114,8 +114,7 @@ void holdConsoleBeforeEnd() {
 ConsoleLineAsked::ConsoleLineAsked() {
     if (!taken) return;
 #ifdef _WIN32
-    // The answer is typed there: the console comes to the front with the keyboard.
-    if (HWND console = GetConsoleWindow()) SetForegroundWindow(console);
+    console_hold::bringToFront();
 #endif
     canvas::setTypedKeyReceiver(keyTyped);
 }

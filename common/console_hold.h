@@ -20,6 +20,15 @@ inline bool ownedAlone() {
     return GetConsoleWindow() != nullptr && GetConsoleProcessList(processes, 2) == 1;
 }
 
+// Brings the console to the front with the keyboard, so that the line asked is typed there.
+// Not under Wine: its X11 driver moves no keyboard focus to another program's window, and
+// keys typed into the window that keeps it would be dropped instead of handed to the line.
+inline void bringToFront() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) return;
+    if (HWND console = GetConsoleWindow()) SetForegroundWindow(console);
+}
+
 // Ends a console line being read elsewhere, as if Enter were pressed.
 inline void endPendingLine() {
     HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,

@@ -92,9 +92,48 @@ FunctionEnd
 !insertmacro PATH_WITHOUT ""
 !insertmacro PATH_WITHOUT "un."
 
+; NSIS takes /D= only unquoted; a folder given in quotes, as cmd users write one with spaces,
+; it drops for the default. Such a folder is taken here from the command line as it was given,
+; up to its closing quote, and only when it is a full path, as NSIS asks of its own.
+Function QuotedInstallDir
+  Push $0
+  Push $1
+  Push $2
+  System::Call 'kernel32::GetCommandLineW() t .r0'
+  StrCpy $1 0
+  ${Do}
+    StrCpy $2 $0 5 $1
+    ${IfThen} $2 S== ' /D="' ${|} ${ExitDo} ${|}
+    ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+    IntOp $1 $1 + 1
+  ${Loop}
+  ${If} $2 != ""
+    IntOp $1 $1 + 5
+    StrCpy $0 $0 "" $1
+    StrCpy $1 0
+    ${Do}
+      StrCpy $2 $0 1 $1
+      ${IfThen} $2 == '"' ${|} ${ExitDo} ${|}
+      ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+      IntOp $1 $1 + 1
+    ${Loop}
+    StrCpy $0 $0 $1
+    StrCpy $1 $0 2 1
+    StrCpy $2 $0 2
+    ${If} $1 == ':\'
+    ${OrIf} $2 == '\\'
+      StrCpy $INSTDIR $0
+    ${EndIf}
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
 Function .onInit
   SetShellVarContext all
   SetRegView 64
+  Call QuotedInstallDir
 FunctionEnd
 
 Function un.onInit

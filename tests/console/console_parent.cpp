@@ -6,6 +6,8 @@
 //     console-parent DIR "COMMAND LINE"
 //
 // DIR\out.txt, DIR\err.txt   the program's output and error output
+// DIR\screen.txt             the console's rows down to its cursor, as it shows them then
+//                            (the program's own output is not among them)
 // DIR\status.txt             "status S" (the program's exit status, in hex), then
 //                            "modes same" or "modes changed" (the console's input modes
 //                            before and after the program)
@@ -34,6 +36,29 @@ bool writeFile(const std::wstring& path, const std::string& text) {
     if (!f) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && written;
+}
+
+// The console's rows from the top to the cursor's, each without its trailing spaces.
+std::string consoleText() {
+    HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    std::string text;
+    if (out == INVALID_HANDLE_VALUE) return text;
+    if (GetConsoleScreenBufferInfo(out, &info)) {
+        std::wstring row(size_t(info.dwSize.X), L' ');
+        for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+            DWORD got = 0;
+            ReadConsoleOutputCharacterW(out, &row[0], DWORD(row.size()), COORD{0, y}, &got);
+            std::wstring line = row.substr(0, got);
+            line.erase(line.find_last_not_of(L' ') + 1);
+            for (wchar_t c : line) text += c < 0x80 ? char(c) : '?';
+            text += '\n';
+        }
+    }
+    CloseHandle(out);
+    return text;
 }
 
 }  // namespace
@@ -75,6 +100,8 @@ int wmain(int argc, wchar_t** argv) {
     char text[64];
     std::snprintf(text, sizeof text, "status %lx\nmodes %s\n", status,
                   modesAfter == modesBefore ? "same" : "changed");
+    // Before the status, which tells the waiting test that the rest is there.
+    if (!writeFile(dir + L"\\screen.txt", consoleText())) return 1;
     if (!writeFile(dir + L"\\status.txt", text)) return 1;
 
     char line[256];

@@ -7,10 +7,15 @@ gives plotgraph-headless.exe's picture, and the close box ends the program with 
 With --plot-hold 1 the thank-you box follows the plot about a second later. At
 192 dots per inch the window opens twice as large, and EXIT ends the program with status 0.
 Started as the Start menu starts it, in a console of its own, the console is titled "PLOT
-GRAPH", the window opens beside it, and the console stays after EXIT until Enter.
+GRAPH", the window opens beside it, and the console stays after EXIT until Enter. With a window
+manager, as a user has one: after OK the lines typed, without a click anywhere, reach the
+program and show on the console as if typed there.
 
     wine_window.py --program PATH/plotgraph.exe --headless PATH/plotgraph-headless.exe
-                   --prefix DIR [--keep DIR]
+                   --parent PATH/console-parent.exe --prefix DIR [--keep DIR]
+
+console-parent.exe (tests/console) stands for cmd: it keeps the program's output in a file, and
+what its console shows.
 
 Every case shares one Wine prefix (made in DIR when missing) and one wineserver, started
 once: a fresh prefix takes many seconds, a program started on a running wineserver about one.
@@ -215,16 +220,60 @@ def case_dense_display(x, args, wine):
         s.close()
 
 
+class WindowManager:
+    """openbox on the display while the keyboard's focus matters: without a window manager
+    Wine moves no keyboard focus between its windows. Windows go without frame or border, so
+    that a window's inside is where xdotool reports it (it counts a frame's offset twice)."""
+
+    CONFIG = ('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">'
+              '<theme><keepBorder>no</keepBorder></theme>'
+              '<applications><application class="*"><decor>no</decor></application>'
+              '</applications></openbox_config>\n')
+
+    def __init__(self, x):
+        self.x = x
+        self.home = tempfile.TemporaryDirectory()  # its log and caches, not the user's
+        config = os.path.join(self.home.name, "rc.xml")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
+        env = dict(x.env, XDG_CONFIG_HOME=self.home.name, XDG_CACHE_HOME=self.home.name)
+        self.proc = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
+                                     env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=xdisplay.die_with_parent)
+
+        def running():
+            expect(self.proc.poll() is None, "openbox ended with status %s" % self.proc.returncode)
+            result = xdisplay.run_tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], x.display)
+            return b"window id" in result.stdout
+
+        expect(xdisplay.wait_until(running, 20, 0.1), "openbox did not take the display")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(5)
+        self.home.cleanup()
+        return False
+
+
 def overlap(a, b):
     """Whether two (x, y, width, height) rectangles share a pixel."""
     return (a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3]
             and b[1] < a[1] + a[3])
 
 
-def console_session(x, args, name):
-    """plotgraph.exe in a console of its own: the session (its window), and the console's
-    window; checks that both are titled "PLOT GRAPH" and do not overlap."""
-    s = e2e.Session(x, ["wineconsole", args.program], args.keep, name)
+def console_session(x, args, name, command=None):
+    """plotgraph.exe in a console of its own, or command (a list) there: the session (its
+    window), and the console's window; checks that both are titled "PLOT GRAPH" and do not
+    overlap."""
+    s = e2e.Session(x, ["wineconsole"] + (command or [args.program]), args.keep, name)
     try:
         def both():
             found = xdisplay.find_windows(x.display, "^PLOT GRAPH$")
@@ -253,7 +302,7 @@ def held_until_enter(x, s, console, after):
     time.sleep(2)
     expect(s.proc.poll() is None and console in xdisplay.find_windows(x.display, "."),
            "the console went with %s" % after)
-    xdotool(x.display, "windowfocus", "--sync", console)
+    xdotool(x.display, "windowactivate", "--sync", console)  # the user clicks it
     xdotool(x.display, "key", "Return")
     status = s.wait_exit(CLOSE_SECONDS)
     expect(status is not None, "the console still waits %d s after Enter" % CLOSE_SECONDS)
@@ -268,17 +317,16 @@ def case_console_of_its_own(x, args):
     console stays until Enter."""
     s, console = console_session(x, args, "wine-console-of-its-own")
     try:
-
-        # Without a window manager Wine moves no keyboard focus between windows (the
-        # program's hand-over to its console included): the keys go where the test sends them.
+        # The user clicks the console and answers there; what is typed before the line is
+        # asked waits in the console's input. case_window_keys types with no click.
         e2e.open_tool(s, e2e.INTEGRATOR)
-        xdotool(x.display, "windowfocus", "--sync", console)
+        xdotool(x.display, "windowactivate", "--sync", console)
         for line in ("x*x", "0", "1"):
             xdotool(x.display, "type", "--delay", "20", line)
             xdotool(x.display, "key", "Return")
         s.wait_for_screen(e2e.main_screen, "main screen after the console's lines",
                           e2e.COMPUTE_SECONDS)
-        print("ok: the lines typed in the console reached the program")
+        print("ok: the lines typed in the console, once clicked, reached the program")
 
         s.press(e2e.EXIT, e2e.main_screen, "main screen before EXIT")
         held_until_enter(x, s, console, "EXIT")
@@ -294,6 +342,68 @@ def case_console_of_its_own(x, args):
         s.close()
 
 
+def windows_path(path):
+    """The path as Wine's Z: drive shows the Unix root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def case_window_keys(x, args):
+    """plotgraph.exe under console-parent.exe, as cmd runs it: after OK the keys typed without
+    a click (a slip erased with Backspace among them) make the console's lines, the program
+    computes with them, and the console shows them as typed there."""
+    work = os.path.join(args.keep, "wine-window-keys")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    def read(name):
+        try:
+            with open(os.path.join(work, name), "rb") as f:
+                return f.read().decode(errors="replace").replace("\r\n", "\n")
+        except FileNotFoundError:
+            return ""
+
+    def asked(prompt):
+        found = xdisplay.wait_until(lambda: read("out.txt").endswith(prompt + "\n"),
+                                    e2e.SCREEN_SECONDS)
+        expect(found, "the program did not ask %r; its output: %r" % (prompt, read("out.txt")))
+        time.sleep(e2e.SETTLE_SECONDS)
+
+    def typed(*keys):
+        for key in keys:
+            if key in ("BackSpace", "Return"):
+                xdotool(x.display, "key", key)
+            else:
+                xdotool(x.display, "type", "--delay", "20", key)
+
+    s, console = console_session(x, args, "wine-window-keys", [
+        args.parent, windows_path(work), '"%s"' % windows_path(args.program)])
+    try:
+        e2e.open_tool(s, e2e.INTEGRATOR)
+        asked("ENTER THE FUNCTION :\n")
+        typed("x*y", "BackSpace", "x", "Return")
+        asked("Enter the Lower Limit 'a' :")
+        typed("0", "Return")
+        asked("Enter the Upper Limit 'b' :")
+        typed("1", "Return")
+        s.wait_for_screen(e2e.main_screen, "main screen after the lines typed",
+                          e2e.COMPUTE_SECONDS)
+        s.press(e2e.EXIT, e2e.main_screen, "main screen before EXIT")
+        status = xdisplay.wait_until(lambda: read("status.txt"), CLOSE_SECONDS)
+        expect(status == "status 0\nmodes same\n", "after EXIT: %r" % status)
+        out = read("out.txt")
+        expect("Integral of the given function is :0.333334\n" in out and "INVALID" not in out,
+               "the lines typed were not x*x, 0 and 1: %r" % out)
+        shown = [row for row in read("screen.txt").split("\n") if row]
+        expect(shown == ["x*x", "0", "1"], "the console shows %r, not the lines typed" % shown)
+        print("ok: after OK the keys typed with no click made the console's lines, shown there")
+        # console-parent.exe reads a line after the program: the console still takes one.
+        xdotool(x.display, "windowactivate", "--sync", console)
+        typed("done", "Return")
+        expect(s.wait_exit(CLOSE_SECONDS) is not None, "the console still runs after its line")
+    finally:
+        s.close()
+
+
 def xdotool(display, *args):
     e2e.xdotool(display, *args)
 
@@ -302,6 +412,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--headless", required=True)
+    parser.add_argument("--parent", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--keep", default=os.getcwd())
     args = parser.parse_args()
@@ -311,8 +422,14 @@ def main():
         lambda x, wine: case_plot(x, args),
         lambda x, wine: case_plot_hold(x, args),
         lambda x, wine: case_dense_display(x, args, wine),
-        lambda x, wine: case_console_of_its_own(x, args),
-    ], tools=("wineconsole",))
+        lambda x, wine: with_window_manager(x, case_console_of_its_own, args),
+        lambda x, wine: with_window_manager(x, case_window_keys, args),
+    ], tools=("wineconsole", "openbox"))
+
+
+def with_window_manager(x, case, args):
+    with WindowManager(x):
+        case(x, args)
 
 
 def run_cases(prefix, screen, cases, tools=()):
