@@ -134,6 +134,16 @@ void prepareSampleInWide();
 // precision (some hundred times slower).
 enum class Precision { doubles, wide };
 
+// Whether the pool's threads take values in wider precision. Not with mingw-w64: its worker
+// threads gave wrong wider values (sin(x)^2+cos(x)^2-1 over [0, 10] summed to 1e-5, a
+// different sum each run) even with Boost's constants filled beforehand; there the calling
+// thread takes them.
+#ifdef _WIN32
+constexpr bool kWideOnWorkers = false;
+#else
+constexpr bool kWideOnWorkers = true;
+#endif
+
 // The values of f at point(k) for k = 0, 1, ..., count - 1, with their error bounds, handed to
 // use(k, value, error) in that order on the calling thread while the pool's threads compute
 // the next ones, a block of points at a time. Stops at the first value that cannot be used
@@ -146,6 +156,8 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
     // A text that cannot be read fails at its first sample, as at every one.
     if (f.unreadable()) return Failure::unreadable;
     if (precision == Precision::wide) prepareSampleInWide();
+    const bool wideOnWorkers = precision == Precision::wide && kWideOnWorkers;
+    const bool wideHere = precision == Precision::wide && !kWideOnWorkers;
     long long next = 0;
     Sample taken{};
     return useInOrderUntilFailure<Sample>(
@@ -156,7 +168,7 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
             for (std::size_t j = 0; j < size; ++j) y[j] = point(static_cast<long long>(first + j));
             f.values(y.data(), y.data(), e.data(), size);
             for (std::size_t j = 0; j < size; ++j) {
-                if (precision == Precision::wide && std::isfinite(y[j]) && e[j] > 0) {
+                if (wideOnWorkers && std::isfinite(y[j]) && e[j] > 0) {
                     out[j] = sampleInWide(f, point(static_cast<long long>(first + j)), y[j], e[j]);
                 } else {
                     out[j] = Sample{y[j], e[j]};
@@ -164,9 +176,15 @@ Failure sampleInOrder(WorkerPool& pool, const TypedFunction& f, long long count,
             }
         },
         [&](const Sample& s) {
-            // A value that is not finite ends the pass: taken again here, once.
             const long long k = next++;
-            taken = std::isfinite(s.value) ? s : sampleBeyondDoubles(f, point(k), s.value);
+            if (!std::isfinite(s.value)) {
+                // A value that is not finite ends the pass: taken again here, once.
+                taken = sampleBeyondDoubles(f, point(k), s.value);
+            } else if (wideHere && s.error > 0) {
+                taken = sampleInWide(f, point(k), s.value, s.error);
+            } else {
+                taken = s;
+            }
             return taken.failure(notFinite);
         },
         [&](long long k, const Sample&) {

@@ -47,10 +47,9 @@ extern template Bounded<Wide> preciseValueAt<Wide>(const FunctionProgram& f, con
 extern template Bounded<Wider> preciseValueAt<Wider>(const FunctionProgram& f, const Wider& x);
 
 // Computes what Boost keeps once per process or thread (its constants pi, log 2 ..., its
-// numeric limits) on the calling thread. Boost fills them on first use, unguarded where
-// thread_local is not used (mingw-w64): a thread that finds one half filled computes wrong
-// values. Call it before other threads evaluate in Wide or Wider; calls after the first do
-// nothing.
+// numeric limits) on the calling thread. Boost fills them on first use with no guard, so two
+// threads must not be the first at once. Call it before other threads evaluate in Wide or
+// Wider; calls after the first do nothing.
 void prepareWiderPrecision();
 
 // The value at x rounded to double, and error a bound on |value - f(x)| including that
