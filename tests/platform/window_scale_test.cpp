@@ -1,4 +1,5 @@
-#include "window_scale.h"
+// The window's scale: the user's text, the display's density, and fitting either to the display.
+#include "window/window_scale.h"
 
 #include <gtest/gtest.h>
 
