@@ -2,28 +2,21 @@
 #include "console.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <iostream>
 #include <limits>
-#include <new>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 #ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 #include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "canvas.h"
 #ifdef _WIN32
@@ -36,8 +29,6 @@
 #include "window_keys.h"
 
 namespace {
-
-const char* program = "plotgraph";
 
 constexpr std::size_t kMaxFunctionLength = sizeof(fun) - 1;
 
@@ -166,61 +157,11 @@ NumberLine readNumber(T& v) {
 
 }  // namespace
 
-void setProgramName(const char* name) { program = name; }
-
-const char* programName() { return program; }
-
-void endOnOutOfMemory() {
-    std::set_terminate([] {
-        static std::atomic<bool> ending{false};
-        bool outOfMemory = false;
-        try {
-            if (std::current_exception()) std::rethrow_exception(std::current_exception());
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        } catch (const std::system_error& e) {
-            // A thread the system could not start: out of memory or of processes.
-            outOfMemory = e.code() == std::errc::resource_unavailable_try_again;
-        } catch (...) {
-        }
-        if (!outOfMemory) std::abort();
-        // Nothing here allocates: there may be no memory for it.
-        std::fputs(program, stderr);
-        std::fputs(": memory ran out\n", stderr);
-        // The exit handlers (the terminal's modes put back) run once; a failure among them
-        // ends the program at once.
-        if (ending.exchange(true)) std::_Exit(exit_status::kOutOfMemory);
-        std::exit(exit_status::kOutOfMemory);
-    });
-}
-
-void occupyClosedStandardDescriptors() {
-#ifndef _WIN32
-    // (A Windows console program's C runtime keeps its three descriptors whatever it was
-    // given, so nothing can be opened on them there.)
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The read end of a pipe without a writer: reads give the end of input, writes fail.
-        int ends[2];
-        if (pipe(ends) != 0) return;
-        close(ends[1]);
-        if (ends[0] != fd) {
-            dup2(ends[0], fd);
-            close(ends[0]);
-        }
-    }
-#endif
-}
-
 void attachConsole() {
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
 #ifdef _WIN32
     // Input bytes as they come: lines are split here, CR LF or LF alike, and only a Ctrl-Z
     // that starts a line ends the input (the C library's text mode would end it at any).
     _setmode(_fileno(stdin), _O_BINARY);
-    console_break::endOnBreak();
 #endif
     // Every line written is flushed by itself, so nothing depends on sharing stdio's buffers;
     // without them std::cin reads in blocks, which matters for a long line piped in.

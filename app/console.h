@@ -13,27 +13,10 @@ struct OutputFailed {
     int error;
 };
 
-// Gives each of the standard descriptors 0, 1 and 2 that the program was started without
-// something of its own, before anything else (a picture file, the display's connection) can
-// be opened on it and take the console's place: reading it ends the input at once, and
-// writing to it fails, as for a console that is gone. Each program's main calls it first.
-void occupyClosedStandardDescriptors();
-
-// The name that begins every line the program writes on standard error: "plotgraph" unless
-// set otherwise.
-void setProgramName(const char* name);
-const char* programName();
-
-// From here on, an allocation that fails where nothing catches the failure, on any thread,
-// ends the program with one line on standard error, "NAME: memory ran out", and status 8,
-// instead of the abort that an uncaught exception brings.
-void endOnOutOfMemory();
-
 // Prepares the process's standard streams for the dialogue; each program's main calls it
-// once, before any console input or output. A write to a closed pipe then fails as an
-// error instead of ending the process by signal, standard input is read in blocks, and a
-// terminal on standard input gets line editing and history. Without it (the tests) the
-// streams stay as they are and lines are read without editing.
+// once, after process::setUp and before any console input or output. Standard input is then
+// read in blocks, and a terminal on standard input gets line editing and history. Without it
+// (the tests) the streams stay as they are and lines are read without editing.
 void attachConsole();
 
 // Writes text and one end of line, flushed. A failed write throws OutputFailed.

@@ -9,12 +9,11 @@
 #include "console.h"
 #include "exit_status.h"
 #include "plotter.h"
+#include "process.h"
 #include "rectangle.h"
 #include "screens.h"
 #include "tools.h"
 #include "widgets.h"
-
-int sel;
 
 namespace {
 
@@ -81,7 +80,8 @@ struct PlotChoice {
 Next plotChoice(Button& back) {
     PlotChoice choice;
     for (;;) {
-        sel = canvas::getClick();
+        // The click code of the press: the plot's mode where it hits one of the two buttons.
+        const int sel = canvas::getClick();
         const std::optional<PlotMode> mode = choice.modeAt(sel);
         if (!mode && !back.hit(sel)) continue;
         choice.hide();
@@ -136,10 +136,10 @@ int plotgraphMain() {
             if (screen.r0.hit(ch)) return exit_status::kExit;
         }
     } catch (const EndOfInput&) {
-        std::cerr << programName() << ": the console input ended" << std::endl;
+        std::cerr << process::programName() << ": the console input ended" << std::endl;
         return exit_status::kEndOfInput;
     } catch (const OutputFailed& e) {
-        std::cerr << programName() << ": cannot write the console output"
+        std::cerr << process::programName() << ": cannot write the console output"
                   << (e.error != 0 ? std::string(": ") + std::strerror(e.error) : "") << std::endl;
         return exit_status::kOutputFailed;
     }

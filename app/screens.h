@@ -1,5 +1,4 @@
-// The buttons of the screens, which the menus draw and test presses against, and sel, the
-// press on the plot choice screen.
+// The buttons of the screens, which the menus draw and test presses against.
 #pragma once
 
 #include "widgets.h"
@@ -20,8 +19,3 @@ inline constexpr ButtonGeometry kBackButton{1130, 560, 100, 40};
 // Plot choice screen, shown under the tools screen's "GO BACK".
 inline constexpr ButtonGeometry kPlotFunctionButton{600, 200, 300, 50};
 inline constexpr ButtonGeometry kPlotDerivativeButton{600, 400, 300, 50};
-
-// Click code (x * 65536 + y) of the latest press on the plot choice screen. The screen turns
-// it into the plot's mode where it reads it: the function for "PLOT A FUNCTION", the
-// derivative for "PLOT DERIVATIVE".
-extern int sel;

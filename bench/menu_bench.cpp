@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "backends/headless.h"
 #include "canvas.h"
-#include "headless.h"
 #include "menu.h"
 #include "screen_constants.h"
 

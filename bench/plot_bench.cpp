@@ -11,10 +11,10 @@
 #include <cmath>
 #include <string>
 
+#include "backends/headless.h"
 #include "canvas.h"
 #include "console.h"
 #include "console_redirect.h"
-#include "headless.h"
 #include "plot_layout.h"
 #include "plotter.h"
 #include "screen_constants.h"

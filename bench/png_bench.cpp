@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_runner.h"
-#include "png_writer.h"
+#include "files/png_writer.h"
 
 namespace {
 

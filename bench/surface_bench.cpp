@@ -6,8 +6,8 @@
 #include <chrono>
 #include <vector>
 
+#include "backends/headless.h"
 #include "graphics.h"
-#include "headless.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "window_fit.h"
+#include "window/window_fit.h"
 
 namespace {
 

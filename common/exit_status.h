@@ -1,7 +1,7 @@
 // The exit statuses of the two programs; --help, the man pages and the README list them.
-// Every layer ends the process with these: the window surface (a closed window, no display,
-// no scripted press left), the canvas (graphics used before its window was opened) and the
-// application.
+// The entries end the process with these and hand the real window the ones it ends it with (a
+// closed window, no display, a lost display); the headless surface (no scripted press left),
+// the canvas (graphics used before its window was opened) and the application use them too.
 #pragma once
 
 namespace exit_status {

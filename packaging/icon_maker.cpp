@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
-#include "window_fit.h"
+#include "files/png_reader.h"
+#include "files/png_writer.h"
+#include "window/window_fit.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "page_memory.h"
+#include "surface/page_memory.h"
 
 namespace surface {
 

@@ -23,7 +23,7 @@ timing_setup() {
       ;;
   esac
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTGRAPH_BENCH=ON >/dev/null
+    cmake -S "$root" --preset bench -B "$dir" >/dev/null
   fi
   cmake --build "$dir" --target plotgraph-headless -j2 >/dev/null
   headless="$dir/bin/plotgraph-headless"

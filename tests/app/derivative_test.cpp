@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless.h"
 #include "canvas.h"
 #include "colours.h"
 #include "console.h"
 #include "console_redirect.h"
 #include "evaluator.h"
 #include "function_text.h"
-#include "headless.h"
 #include "scan_state.h"
 #include "tool_dialogue.h"
 #include "window_size.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app_runner.h"
+#include "backends/headless.h"
 #include "evaluator.h"
-#include "headless.h"
 
 namespace {
 

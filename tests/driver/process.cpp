@@ -1,3 +1,4 @@
+// Running a program as a script does: POSIX fork and exec, or CreateProcess on Windows.
 #include "process.h"
 
 #include <algorithm>

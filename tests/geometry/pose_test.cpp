@@ -6,7 +6,7 @@
 #include <vector>
 
 // The geometry program links no library, so the header is found from here.
-#include "../../include/pose.h"
+#include "../../sprite/include/pose.h"
 
 namespace {
 

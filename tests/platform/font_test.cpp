@@ -2,7 +2,7 @@
 #include <climits>
 #include <string>
 
-#include "font_data.h"
+#include "surface/font_data.h"
 #include "surface_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backend.h"
-#include "png_writer.h"
+#include "files/png_reader.h"
 #include "surface_fixture.h"
 
 TEST_F(SurfaceTest, DelayAdvancesTheVirtualClockAfterItsHook) {

@@ -1,5 +1,5 @@
 // Page memory: large blocks (a page's pixels) and small ones come back usable and are freed.
-#include "page_memory.h"
+#include "surface/page_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // PNG files: pictures come back pixel for pixel, in the fewest bits a pixel, with the same
 // bytes in every build; anything that is not a whole PNG is refused when read.
-#include "png_writer.h"
+#include "files/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "files/png_reader.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
+#include "backends/headless.h"
 #include "colours.h"
 #include "frame.h"
 #include "graphics.h"
-#include "headless.h"
 
 using support::kBlack;
 using support::kWhite;

@@ -1,4 +1,5 @@
-#include "window_fit.h"
+// Fitting the page into windows of any size: the picture's place, scale and bars.
+#include "window/window_fit.h"
 
 #include <gtest/gtest.h>
 

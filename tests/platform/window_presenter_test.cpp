@@ -1,4 +1,5 @@
-#include "window_presenter.h"
+// The presenter: what a window of any size is given, first whole, then only what changed.
+#include "window/window_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless.h"
 #include "graphics.h"
-#include "headless.h"
 #include "surface_fixture.h"
 
 namespace {

@@ -1,8 +1,10 @@
-#include "window_scale.h"
+// The window's scale: the user's text, the display's density, and fitting either to the display.
+#include "window/window_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -10,6 +12,51 @@ namespace {
 
 using surface::DisplayRoom;
 using surface::windowScale;
+
+// PLOTGRAPH_SCALE as the user's environment gives it; null unsets it.
+void setScaleVariable(const char* value) {
+#ifdef _WIN32
+    _putenv_s(surface::kScaleVariable, value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+        setenv(surface::kScaleVariable, value, 1);
+    } else {
+        unsetenv(surface::kScaleVariable);
+    }
+#endif
+}
+
+TEST(WindowScaleTest, TheOptionWinsOverTheVariableAndEitherMayBeRefused) {
+    struct Case {
+        const char* option;    // null: no --scale
+        const char* variable;  // null: unset
+        double scale;          // what is asked for; 0: none
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, false}, {nullptr, "", 0, false},   {nullptr, "1.5", 1.5, false},
+        {"2", "1.5", 2, false},       {"2", "abc", 2, false},    {nullptr, "9", 0, true},
+        {"abc", "2", 0, true},        {"0.4", nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("option ") + (c.option ? c.option : "(none)") + ", variable " +
+                     (c.variable ? c.variable : "(unset)"));
+        setScaleVariable(c.variable);
+        const std::string option = c.option != nullptr ? c.option : "";
+        double scale = -1;
+        const std::string why = surface::chooseScale(c.option ? &option : nullptr, scale);
+        EXPECT_EQ(scale, c.scale);
+        if (c.refused) {
+            // The refused text is named, whichever place it came from.
+            const std::string text = c.option != nullptr ? c.option : c.variable;
+            EXPECT_NE(why.find("\"" + text + "\" is not a number from 0.5 to 8"), std::string::npos)
+                << why;
+        } else {
+            EXPECT_EQ(why, "");
+        }
+    }
+    setScaleVariable(nullptr);
+}
 
 TEST(WindowScaleTest, ScalesAsTheUserWritesThem) {
     const std::pair<const char*, double> good[] = {{"1", 1},     {"2", 2}, {"1.5", 1.5},

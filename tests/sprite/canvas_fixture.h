@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "backend.h"
+#include "backends/headless.h"
 #include "canvas.h"
 #include "colours.h"
 #include "frame.h"
 #include "graphics.h"
-#include "headless.h"
 #include "sprite.h"
 
 using support::kBlack;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless.h"
 #include "canvas.h"
 #include "circle.h"
 #include "frame.h"
 #include "graphics.h"
-#include "headless.h"
 #include "line.h"
 #include "polygon.h"
 #include "rectangle.h"

@@ -1,3 +1,4 @@
+// A counting global operator new, replacing the library's in the programs that link it.
 #include "allocation_counter.h"
 
 #include <atomic>

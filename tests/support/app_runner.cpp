@@ -11,11 +11,11 @@
 #include <thread>
 #include <utility>
 
+#include "backends/headless.h"
 #include "canvas.h"
 #include "console.h"
 #include "console_redirect.h"
 #include "graphics.h"
-#include "headless.h"
 #include "menu.h"
 
 namespace support {

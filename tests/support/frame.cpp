@@ -6,10 +6,11 @@
 #include <sstream>
 
 #include "backend.h"
-#include "font_data.h"
+#include "backends/headless.h"
+#include "files/png_reader.h"
+#include "files/png_writer.h"
 #include "graphics.h"
-#include "headless.h"
-#include "png_writer.h"
+#include "surface/font_data.h"
 
 namespace support {
 

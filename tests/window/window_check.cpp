@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "window/window_scale.h"
 
 namespace {
 
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
     }
     const std::string dump = argv[1];
     const int seconds = argc > 2 ? std::stoi(argv[2]) : 60;
+    // As plotgraph's entry does, so that the window opens as plotgraph's would.
+    double scale = 0;
+    const std::string scaleError = surface::chooseScale(nullptr, scale);
+    if (!scaleError.empty()) {
+        std::fprintf(stderr, "plotgraph: %s\n", scaleError.c_str());
+        return 2;
+    }
+    surface::requestScale(scale);
 
     initwindow(kWidth, kHeight, "PLOTGRAPH WINDOW CHECK");
     setmousequeuestatus(WM_LBUTTONDOWN, true);

@@ -1,3 +1,4 @@
+// Presenting the shown page in a window of any size, tile by tile, only what changed.
 #include "window_presenter.h"
 
 #include <algorithm>

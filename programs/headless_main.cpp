@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless.h"
 #include "console.h"
 #include "exit_status.h"
-#include "headless.h"
+#include "files/output_file.h"
 #include "menu.h"
-#include "output_file.h"
 #include "plot_hold.h"
+#include "process.h"
 #include "program_info.h"
 #include "shown_text.h"
 
@@ -281,9 +282,7 @@ int run(const Options& o, Pictures& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    occupyClosedStandardDescriptors();
-    setProgramName("plotgraph-headless");
-    endOnOutOfMemory();
+    process::setUp("plotgraph-headless");
     Options options;
     try {
         options = parseOptions(argc, argv);

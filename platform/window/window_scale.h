@@ -1,6 +1,7 @@
 // How large the window opens: its scale, window pixels per page pixel, as the user asks for it
-// (plotgraph --scale or PLOTGRAPH_SCALE) or as the display calls for, always fitted to the
-// display. Shared by the real-window backends; nothing here knows a window system.
+// (plotgraph --scale or PLOTGRAPH_SCALE, which the program's entry hands over) or as the
+// display calls for, always fitted to the display. Shared by the real-window backends; nothing
+// here knows a window system.
 #pragma once
 
 #include <string>
@@ -9,14 +10,20 @@ namespace surface {
 
 constexpr double kMinScale = 0.5;
 constexpr double kMaxScale = 8;
-// plotgraph --scale sets the same variable.
+// What plotgraph --scale stands for when it is not given.
 constexpr const char* kScaleVariable = "PLOTGRAPH_SCALE";
 
 // A scale as the user writes it: digits with an optional fraction, from kMinScale to kMaxScale.
 bool parseScale(const std::string& text, double& scale);
 
-// The scale in kScaleVariable, or 0 when it is unset or empty. A value that is not a scale
-// ends the program with one line on stderr and status 2.
+// The entry's choice of the scale the user asks for: the option's text when given (option not
+// null), else kScaleVariable's; scale is 0 when neither is set or the text is empty. Gives the
+// line to print when the text is not a scale, empty otherwise.
+std::string chooseScale(const std::string* option, double& scale);
+
+// The scale the user asked for, handed over by the program's entry before the window opens;
+// 0 (the display decides) until then.
+void requestScale(double scale);
 double requestedScale();
 
 // What a display holds: its usable area in window pixels (0 x 0 when unknown) and its dots

@@ -6,11 +6,11 @@
 
 #include "backend.h"
 #include "exit_status.h"
+#include "files/output_file.h"
+#include "files/png_writer.h"
 #include "graphics.h"
 #include "headless.h"
-#include "output_file.h"
-#include "png_writer.h"
-#include "surface_state.h"
+#include "surface/surface_state.h"
 
 namespace {
 

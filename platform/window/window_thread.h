@@ -54,6 +54,18 @@ private:
     bool titleChanged_ = false;
 };
 
+// The exit statuses with which a real window ends the program: the backend reports why on
+// stderr and ends the process, with the status the program's entry chose for that end. Set
+// before the window opens; the defaults suit a program that chose none.
+struct WindowEndStatuses {
+    int closed = 0;       // the user closed the window
+    int noWindow = 1;     // no window could be opened (no display)
+    int displayLost = 1;  // the display connection was lost
+    int outOfMemory = 1;  // memory ran out for the window or its thread
+};
+void setWindowEndStatuses(const WindowEndStatuses& statuses);
+const WindowEndStatuses& windowEndStatuses();
+
 // What a window body gives started() when there is no memory for the window; openWindow then
 // ends the program as on any lack of memory.
 inline constexpr char kNoMemoryForWindow[] = "memory ran out";
@@ -67,9 +79,9 @@ WindowThread& windowThread();
 using WindowBody = void (*)(int width, int height, const std::string& title, double scale);
 
 // What backend_open does for a real window: starts body on the window thread with the scale
-// the user asked for and waits for the window. A window that cannot be made ends the program
-// with one line on stderr and status 1; a bad scale, with status 2; no memory or no thread
-// for it, with status 8.
+// the user asked for (requestedScale) and waits for the window. A window that cannot be made
+// ends the program with one line on stderr and the noWindow status; no memory or no thread for
+// it, with the outOfMemory one.
 void openWindow(int width, int height, const char* title, WindowBody body);
 
 }  // namespace surface

@@ -1,3 +1,4 @@
+// A real window's own thread and the backend calls every real window shares.
 #include "window_thread.h"
 
 #include <chrono>
@@ -6,7 +7,6 @@
 #include <system_error>
 
 #include "backend.h"
-#include "exit_status.h"
 #include "shown_text.h"
 #include "window_scale.h"
 
@@ -84,10 +84,15 @@ bool WindowThread::titleRequested(std::string& title) {
 namespace {
 
 std::string ownTitle;  // as the window opened
+WindowEndStatuses endStatuses;
 
 void parkAtExit() { windowThread().stop(WindowThread::Stop::kPark); }
 
 }  // namespace
+
+void setWindowEndStatuses(const WindowEndStatuses& statuses) { endStatuses = statuses; }
+
+const WindowEndStatuses& windowEndStatuses() { return endStatuses; }
 
 WindowThread& windowThread() {
     static WindowThread* thread = [] {
@@ -112,11 +117,11 @@ void openWindow(int width, int height, const char* title, WindowBody body) {
     }
     if (error == kNoMemoryForWindow) {
         std::fputs("plotgraph: memory ran out\n", stderr);
-        std::exit(exit_status::kOutOfMemory);
+        std::exit(endStatuses.outOfMemory);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "plotgraph: cannot open the window: %s\n", shownText(error).c_str());
-        std::exit(exit_status::kNoWindow);
+        std::exit(endStatuses.noWindow);
     }
 }
 

@@ -17,8 +17,4 @@ std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height);
 // (then whatever was at path is as it was).
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height);
 
-// Reads a PNG of any colour type into 0x00RRGGBB pixels (alpha dropped); false when the
-// file is missing or not a PNG. Used by tests to check saved frames.
-bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height);
-
 }  // namespace surface

@@ -1,3 +1,4 @@
+// Output files written whole: a temporary beside the target, renamed over it once complete.
 #include "output_file.h"
 
 #include <fcntl.h>

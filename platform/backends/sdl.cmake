@@ -16,8 +16,8 @@ endif()
 
 if(plotgraph_sdl_target)
   plotgraph_backend(surface_sdl ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp ${plotgraph_sdl_target})
-  target_sources(surface_sdl PRIVATE ${surface_window_sources}
-                                     ${CMAKE_CURRENT_LIST_DIR}/terminal_modes.cpp)
+  target_sources(surface_sdl PRIVATE ${surface_window_sources})
+  target_link_libraries(surface_sdl PUBLIC process)
   # The X error handler that tells a window destroyed by another client from other errors.
   find_package(X11 QUIET)
   if(X11_FOUND)

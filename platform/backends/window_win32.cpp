@@ -27,13 +27,12 @@
 
 #include "backend.h"
 #include "console_hold.h"
-#include "exit_status.h"
-#include "frame_pacer.h"
 #include "graphics.h"
-#include "window_input.h"
-#include "window_presenter.h"
-#include "window_scale.h"
-#include "window_thread.h"
+#include "window/frame_pacer.h"
+#include "window/window_input.h"
+#include "window/window_presenter.h"
+#include "window/window_scale.h"
+#include "window/window_thread.h"
 
 namespace {
 
@@ -219,7 +218,7 @@ HANDLE drawingThread = nullptr;  // the thread that opened the window
         }
         console_hold::waitForEnter();
     }
-    TerminateProcess(GetCurrentProcess(), exit_status::kExit);
+    TerminateProcess(GetCurrentProcess(), surface::windowEndStatuses().closed);
     std::abort();  // not reached
 }
 

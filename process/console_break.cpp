@@ -1,3 +1,4 @@
+// Ctrl-C and Ctrl-Break in a Windows console end the program as they end any console program.
 #include "console_break.h"
 
 #include <windows.h>

@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "backend.h"
-#include "exit_status.h"
-#include "frame_pacer.h"
 #include "terminal_modes.h"
-#include "window_input.h"
-#include "window_presenter.h"
-#include "window_scale.h"
-#include "window_thread.h"
+#include "window/frame_pacer.h"
+#include "window/window_input.h"
+#include "window/window_presenter.h"
+#include "window/window_scale.h"
+#include "window/window_thread.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ void present(SDL_Window* window, surface::Presenter& presenter, std::vector<SDL_
 [[noreturn]] void endProgram() {
     std::fflush(stdout);
     terminal::restoreModes();
-    _exit(exit_status::kExit);
+    _exit(surface::windowEndStatuses().closed);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLOTGRAPH_X11)
@@ -102,7 +101,8 @@ XErrorHandler previousXErrorHandler = nullptr;
     std::fputs(outOfMemory ? "plotgraph: memory ran out\n"
                            : "plotgraph: the display connection was lost\n",
                stderr);
-    _exit(outOfMemory ? exit_status::kOutOfMemory : exit_status::kDisplayLost);
+    const surface::WindowEndStatuses& statuses = surface::windowEndStatuses();
+    _exit(outOfMemory ? statuses.outOfMemory : statuses.displayLost);
 }
 
 int onXError(Display* display, XErrorEvent* error) {
@@ -359,6 +359,5 @@ void run(int width, int height, const std::string& title, double requested) {
 }  // namespace
 
 void backend_open(int width, int height, const char* title) {
-    terminal::keepModes();
     surface::openWindow(width, height, title, run);
 }

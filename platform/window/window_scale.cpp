@@ -1,11 +1,12 @@
+// The window's opening scale: as asked for or as the display calls for, fitted to it.
 #include "window_scale.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "exit_status.h"
 #include "plain_decimal.h"
 #include "shown_text.h"
 
@@ -19,19 +20,24 @@ bool parseScale(const std::string& text, double& scale) {
     return true;
 }
 
-double requestedScale() {
-    const char* value = std::getenv(kScaleVariable);
-    if (value == nullptr || *value == '\0') return 0;
-    double scale = 0;
-    if (!parseScale(value, scale)) {
-        std::fprintf(stderr,
-                     "plotgraph: the window scale \"%s\" is not a number from %g to %g "
-                     "(--scale, %s)\n",
-                     shownText(value).c_str(), kMinScale, kMaxScale, kScaleVariable);
-        std::exit(exit_status::kBadUsage);  // as for a bad option
-    }
-    return scale;
+std::string chooseScale(const std::string* option, double& scale) {
+    scale = 0;
+    const char* variable = std::getenv(kScaleVariable);
+    const std::string text = option != nullptr ? *option : variable != nullptr ? variable : "";
+    if (text.empty() || parseScale(text, scale)) return "";
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", kMinScale, kMaxScale);
+    return "the window scale \"" + shownText(text) + "\" is not a number from " + range +
+           " (--scale, " + kScaleVariable + ")";
 }
+
+namespace {
+std::atomic<double> userScale{0};
+}  // namespace
+
+void requestScale(double scale) { userScale.store(scale); }
+
+double requestedScale() { return userScale.load(); }
 
 double windowScale(double requested, const DisplayRoom& room, int pageWidth, int pageHeight) {
     // The display's scale in the steps desktops offer (125 %, 150 %, 175 %, 200 % ...): a

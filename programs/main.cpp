@@ -1,5 +1,5 @@
-// plotgraph: the calculus tool on the SDL2 window, with its dialogue on the console.
-#include <cstdlib>
+// plotgraph: the calculus tool on the real window (SDL2, or Win32 on Windows), with its
+// dialogue on the console.
 #include <iostream>
 #include <string>
 
@@ -7,8 +7,14 @@
 #include "exit_status.h"
 #include "menu.h"
 #include "plot_hold.h"
+#include "process.h"
 #include "program_info.h"
 #include "shown_text.h"
+#ifndef _WIN32
+#include "terminal_modes.h"
+#endif
+#include "window/window_scale.h"
+#include "window/window_thread.h"
 #include "window_keys.h"
 
 namespace {
@@ -63,10 +69,9 @@ const char* const kOptions =
 }  // namespace
 
 int main(int argc, char** argv) {
-    occupyClosedStandardDescriptors();
-    endOnOutOfMemory();
-    std::string plotHold;
-    bool holdGiven = false;
+    process::setUp("plotgraph");
+    std::string plotHold, scale;
+    bool holdGiven = false, scaleGiven = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--help") {
@@ -74,19 +79,12 @@ int main(int argc, char** argv) {
         }
         if (arg == "--version") return printAnswer("plotgraph", versionLine("plotgraph") + "\n");
         if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
-            const std::string scale = arg != "--scale" ? arg.substr(8)
-                                      : k + 1 < argc   ? argv[++k]
-                                                       : "";
+            scale = arg != "--scale" ? arg.substr(8) : k + 1 < argc ? argv[++k] : "";
             if (scale.empty()) {
                 std::cerr << "plotgraph: --scale needs a value" << std::endl;
                 return exit_status::kBadUsage;
             }
-            // The window reads its scale from the environment and says what a scale may be.
-#ifdef _WIN32
-            _putenv(("PLOTGRAPH_SCALE=" + scale).c_str());  // copies the text
-#else
-            setenv("PLOTGRAPH_SCALE", scale.c_str(), 1);
-#endif
+            scaleGiven = true;
             continue;
         }
         if (arg == "--plot-hold" || arg.rfind("--plot-hold=", 0) == 0) {
@@ -108,6 +106,19 @@ int main(int argc, char** argv) {
         std::cerr << "plotgraph: " << holdError << std::endl;
         return exit_status::kBadUsage;
     }
+    double windowScale = 0;
+    const std::string scaleError = surface::chooseScale(scaleGiven ? &scale : nullptr, windowScale);
+    if (!scaleError.empty()) {
+        std::cerr << "plotgraph: " << scaleError << std::endl;
+        return exit_status::kBadUsage;
+    }
+    surface::requestScale(windowScale);
+    surface::setWindowEndStatuses({exit_status::kExit, exit_status::kNoWindow,
+                                   exit_status::kDisplayLost, exit_status::kOutOfMemory});
+#ifndef _WIN32
+    // The window thread may end the program while a console line is being edited.
+    terminal::keepModes();
+#endif
     attachConsole();
     takeWindowKeysIntoConsole();
     const int status = plotgraphMain();

@@ -1,3 +1,4 @@
+// A real window's presses, motion and keys, mapped into the surface's queues.
 #include "window_input.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The terminal's modes remembered at start and put back on every way out of the program.
 #include "terminal_modes.h"
 
 #include <termios.h>
