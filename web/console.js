@@ -1,7 +1,7 @@
 // The console panel of the PLOT GRAPH page, and the program's start. What the program writes
 // on its standard output and error is shown as it comes; the input line feeds its standard
-// input a line at a time, as a terminal does (platform/window_web.cpp waits on it without
-// blocking the page). Lines typed while nothing asks wait, shown as typed ahead, for the
+// input a line at a time, as a terminal does (platform/backends/window_web.cpp waits on it
+// without blocking the page). Lines typed while nothing asks wait, shown as typed ahead, for the
 // next question. While the console asks, keys typed anywhere on the page outside another
 // control go to the input line. "Start over" runs the program again in place, keeping the
 // transcript. window.plotgraphPage lets the browser driver read the state and the output.

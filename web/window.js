@@ -2,7 +2,7 @@
 // to the screen beside or under the console, presses and keys from it, and the picture's
 // buttons mirrored as page buttons for the keyboard and screen readers.
 //
-// Module.plotgraphWindow is what platform/window_web.cpp calls (its header lists it);
+// Module.plotgraphWindow is what platform/backends/window_web.cpp calls (its header lists it);
 // window.plotgraphWindow lets the page's other script and the browser driver see the state.
 //
 // Fitting: the picture takes the larger of two places, beside the console (which keeps at
