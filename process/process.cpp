@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include "console_break.h"
@@ -38,9 +39,17 @@ void endOnOutOfMemory() {
         } catch (...) {
         }
         if (!outOfMemory) std::abort();
+        // One line, however many threads run out at once; the others wait until it is out.
         // Nothing here allocates: there may be no memory for it.
-        std::fputs(program, stderr);
-        std::fputs(": memory ran out\n", stderr);
+        static std::atomic<int> line{0};  // 0 not yet written, 1 being written, 2 written
+        int none = 0;
+        if (line.compare_exchange_strong(none, 1)) {
+            std::fputs(program, stderr);
+            std::fputs(": memory ran out\n", stderr);
+            line.store(2);
+        } else {
+            while (line.load() != 2) std::this_thread::yield();
+        }
         // The exit handlers (the terminal's modes put back) run once; a failure among them
         // ends the program at once.
         if (ending.exchange(true)) std::_Exit(exit_status::kOutOfMemory);
