@@ -957,8 +957,9 @@ def scenario_long_plot(s, headless):
             print("ok: the finished plot equals plotgraph-headless's frame")
         else:
             s.stays(long_plot_done, "finished curve")
-        # The markers, drawn last, may cover some of the curve.
-        kept = {bytes(RED), bytes(BLUE), bytes(GREEN)}
+        # The markers, drawn last, and the axes, shown over the curve (a look can catch the
+        # curve before the axis over it is shown again), may cover some of the curve.
+        kept = {bytes(RED), bytes(BLUE), bytes(GREEN), bytes((0, 0, 0))}
         lost = [at for at in red_pixels(partial) if done.rgb[at:at + 3] not in kept]
         expect(not lost, "%d red pixels of the partly drawn curve are not on the finished "
                "one; screenshot saved as %s" % (len(lost), s.save(partial, "partly drawn curve")))
