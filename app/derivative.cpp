@@ -189,9 +189,12 @@ EstimateOf<Real> extrapolate(const At& at, double x, double h0, int order = 2) {
         Valued<Real> fp, fm;
         Real width;
         if constexpr (Fine) {
-            fp = at(Real(x) + Real(h));
-            fm = at(Real(x) - Real(h));
-            width = 2 * Real(h);
+            // As below, in Real: its tiniest steps are not held exactly beside x either.
+            const Real step = (Real(x) + Real(h)) - Real(x);
+            if (step == 0) break;
+            fp = at(Real(x) + step);
+            fm = at(Real(x) - step);
+            width = 2 * step;
         } else {
             // A step that x + h and x - h both hold exactly, so the difference is centred on x.
             const double step = (x + h) - x;
