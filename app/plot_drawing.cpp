@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "canvas.h"
 #include "circle.h"
+#include "console.h"
 #include "evaluator.h"
 #include "labelled_area.h"
 #include "line.h"
@@ -76,13 +76,6 @@ void imprintMarker(double x, double y, const char* colour) {
     Circle marker(x, y, kMarkerRadius);
     marker.setColor(COLOR(colour), true);
     marker.imprint(true);
-}
-
-// A number as a Text made from it writes it: a default stream's 6 significant digits.
-std::string numberText(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
 }
 
 std::array<int, 4> legendRow(const char* label, const std::string& x, const std::string& y) {
@@ -266,9 +259,9 @@ void withFixedLayout(const PlotSamples& p, const std::function<void()>& during) 
     Text t6(kTitleX, kTitleY, "GRAPH PLOTTER !");
     Text t7(1150, 310, "X-AXIS");
     Text t8(560, 40, "Y-AXIS");
-    const std::string xmax = numberText(p.xmax), xmin = numberText(p.xmin);
-    const std::string ymax = p.ymaxText.empty() ? numberText(p.ymax) : p.ymaxText;
-    const std::string ymin = p.yminText.empty() ? numberText(p.ymin) : p.yminText;
+    const std::string xmax = formatNumber(p.xmax), xmin = formatNumber(p.xmin);
+    const std::string ymax = p.ymaxText.empty() ? formatNumber(p.ymax) : p.ymaxText;
+    const std::string ymin = p.yminText.empty() ? formatNumber(p.ymin) : p.yminText;
     const std::array<int, 4> maxRow = legendRow("GLOBAL MAX", xmax, ymax);
     const std::array<int, 4> minRow = legendRow("GLOBAL MIN", xmin, ymin);
     // The plot in words, with the legend's own numbers, for a window that can say it.
