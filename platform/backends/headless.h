@@ -25,10 +25,11 @@ void setDelayHook(std::function<void(int msec)> fn);
 // position) when waitforinput is called while no left-button press is queued.
 void setScriptedPresses(std::vector<std::pair<int, int>> presses);
 size_t scriptedPressesLeft();
-// Called when waitforinput finds no press queued and no scripted press left. The default
-// (also after reset, or when given an empty function) prints nothing and ends the process
-// with std::exit(3). A hook that returns makes waitforinput advance the clock by its msec
-// and return with nothing queued.
+// Called when waitforinput finds no press queued and no scripted press left; the program
+// that runs on the backend decides there how it ends. Without a hook (also after reset, or
+// when given an empty function) the backend says so on stderr and ends the process with
+// EXIT_FAILURE. A hook that returns makes waitforinput advance the clock by its msec and
+// return with nothing queued.
 void setExhaustedHook(std::function<void()> fn);
 
 // Input injection, delivered as the window thread of a real backend would: queued if that

@@ -1,11 +1,11 @@
 // The headless backend: no display, no thread, a virtual clock and scripted presses.
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 
 #include "backend.h"
-#include "exit_status.h"
 #include "files/output_file.h"
 #include "files/png_writer.h"
 #include "graphics.h"
@@ -47,7 +47,11 @@ void backend_waitforinput(int msec) {
         headless::pressAt(press.first, press.second);
         return;
     }
-    if (!h.exhaustedHook) std::exit(exit_status::kPressesExhausted);
+    if (!h.exhaustedHook) {
+        // What a program's end means is its own to say; without a hook nobody said it.
+        std::fputs("headless surface: a press was awaited and none is left\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
     h.exhaustedHook();
     if (msec > 0) h.clock += msec;
 }

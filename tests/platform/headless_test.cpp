@@ -71,9 +71,10 @@ void pressOnceThenWaitAgain() {
 
 }  // namespace
 
-TEST(HeadlessDeathTest, ExhaustedScriptEndsWithStatus3ByDefault) {
+TEST(HeadlessDeathTest, ExhaustedScriptWithoutHookEndsAsAFailureAndSaysWhy) {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    EXPECT_EXIT(pressOnceThenWaitAgain(), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(pressOnceThenWaitAgain(), ::testing::ExitedWithCode(EXIT_FAILURE),
+                "a press was awaited and none is left");
 }
 
 TEST_F(SurfaceTest, ResetForgetsEverything) {
