@@ -5,6 +5,7 @@
 #include "derivative.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -41,12 +42,21 @@ struct Side {
     bool trusted = false;
 };
 
-// The step 10^-k as the sides reach it: divided by 10 k times.
-double stepNumber(int k) {
+// The steps 10^-k as the sides reach them: 1 divided by 10 k times, down to 0 (after 324
+// divisions). Kept in a table: the divisions, one after the other, cost a side more than
+// its quotients.
+constexpr int kStepCount = 400;
+const std::array<double, kStepCount> kDecimalSteps = [] {
+    std::array<double, kStepCount> t{};
     double hd = 1;
-    for (int j = 0; j < k; ++j) hd /= 10;
-    return hd;
-}
+    for (double& step : t) {
+        step = hd;
+        hd /= 10;
+    }
+    return t;
+}();
+
+double stepNumber(int k) { return k < kStepCount ? kDecimalSteps[static_cast<std::size_t>(k)] : 0; }
 
 // The value of f at x, classified; no error bound is worked out (the plot's samples need none).
 Result plainSample(const FunctionOfX& f, double x) {
@@ -60,7 +70,8 @@ Result plainSample(const FunctionOfX& f, double x) {
 // for many points together.
 struct StepValues {
     const FunctionOfX& f;
-    const double* taken = nullptr;  // f at x, then at x + 10^-k and x - 10^-k for k < steps
+    // f at x, then at x + 10^-k and x - 10^-k for k < steps, as far as each side went.
+    const double* taken = nullptr;
     int steps = 0;
     bool unreadable = false;  // the text of the values taken
 
@@ -87,30 +98,43 @@ double quotientNoise(double u, double v, double x, double xd, double hd, double 
            std::fabs(s - hd) * std::fabs(der2) / s;
 }
 
-// One side (+1 right, -1 left) of x, where f is u: steps 1, 0.1, ... until two successive
-// quotients agree within delta. A difference that is not a number ends the side too, which
-// it does at the latest once the step has become 0 (0 / 0).
+// The quotient of the k-th step of a side (+1 right, -1 left), where f is u at the point and v
+// at the step.
+inline double quotientOf(double u, double v, double side, int k) {
+    return side * (v - u) / stepNumber(k);
+}
+
+// One step of a side of x, where f is u: takes v, the value of f at x + side 10^-k, and der2,
+// its quotient. der1 and v1 hold the quotient and the value of the step before, and become
+// this step's. True once two successive quotients agree within delta, the side being done
+// then, with its accepted quotient in out. A difference that is not a number ends the side
+// too, which it does at the latest once the step has become 0 (0 / 0).
+inline bool takeStep(double x, double u, double side, int k, double v, double der2, double& der1,
+                     double& v1, Side& out) {
+    const double hd = stepNumber(k);
+    if (k > 0 && !(std::fabs(der1 - der2) > delta)) {
+        const double hd1 = stepNumber(k - 1);
+        out.quotient = der2;
+        out.before = der1;
+        out.k = k;
+        // Only the two quotients compared need their noise.
+        out.trusted = quotientNoise(u, v1, x, x + side * hd1, hd1, der1) <= kTrustedNoise &&
+                      quotientNoise(u, v, x, x + side * hd, hd, der2) <= kTrustedNoise;
+        return true;
+    }
+    der1 = der2;
+    v1 = v;
+    return false;
+}
+
+// One side of x, its steps 1, 0.1, ... taken until it is done.
 Failure refineSide(const StepValues& values, double x, double u, double side, Side& out) {
-    double der1 = 0, v1 = 0, xd1 = 0, hd1 = 0;  // the step before
-    double hd = 1;
-    for (int k = 0;; ++k, hd /= 10) {
-        const double xd = x + side * hd;
-        const Result v = values.step(k, side, xd);
+    double der1 = 0, v1 = 0;
+    for (int k = 0;; ++k) {
+        const Result v = values.step(k, side, x + side * stepNumber(k));
         if (!v.ok()) return v.failure;
-        const double der2 = side * (v.value - u) / hd;
-        if (hd != 1 && !(std::fabs(der1 - der2) > delta)) {
-            out.quotient = der2;
-            out.before = der1;
-            out.k = k;
-            // Only the two quotients compared need their noise.
-            out.trusted = quotientNoise(u, v1, x, xd1, hd1, der1) <= kTrustedNoise &&
-                          quotientNoise(u, v.value, x, xd, hd, der2) <= kTrustedNoise;
-            return Failure::none;
-        }
-        der1 = der2;
-        v1 = v.value;
-        xd1 = xd;
-        hd1 = hd;
+        const double der2 = quotientOf(u, v.value, side, k);
+        if (takeStep(x, u, side, k, v.value, der2, der1, v1, out)) return Failure::none;
     }
 }
 
@@ -374,7 +398,7 @@ bool sidesAgree(const StepValues& values, double x, double u, const Side& right,
     const double hd = stepNumber(k);
     const Result v = values.step(k, side, x + side * hd);
     if (!v.ok()) return false;
-    const double again = side * (v.value - u) / hd;
+    const double again = quotientOf(u, v.value, side, k);
     central = (again + (rightFurther ? left.quotient : right.quotient)) / 2;
     return std::fabs(mean - central) <= kTolerance * std::max(1.0, std::fabs(mean));
 }
@@ -384,7 +408,30 @@ bool sidesAgree(const StepValues& values, double x, double u, const Side& right,
 // diverged: the quotients of a side grew without bound (no slope there as the steps see it).
 enum class Decided { answer, failure, diverged, open };
 
-Decided specified(const StepValues& values, double x, Result& out) {
+// What two accepted sides decide, f being u at x.
+Decided judged(const StepValues& values, double x, double u, const Side& right, const Side& left,
+               Result& out) {
+    // Quotients that grew without bound until the step vanished: no slope on that side.
+    if (!std::isfinite(right.quotient) || !std::isfinite(left.quotient)) {
+        out = {0, Failure::point};
+        return Decided::diverged;
+    }
+    if (!right.trusted || !left.trusted) return Decided::open;
+    const double mean = (right.quotient + left.quotient) / 2;
+    double central = mean;
+    if (!std::isfinite(mean) || !sidesAgree(values, x, u, right, left, mean, central)) {
+        return Decided::open;
+    }
+    // How far the answer may be off: the central differences of the last two steps apart,
+    // and the mean from the other central difference where the sides stopped apart.
+    const double before = (right.before + left.before) / 2;
+    out = {mean, Failure::none, std::fabs(mean - before) + std::fabs(mean - central)};
+    return Decided::answer;
+}
+
+// What the quotients decide at x, each value taken when it is asked for.
+Decided specified(const FunctionOfX& f, double x, Result& out) {
+    const StepValues values{f};
     const Result u = values.centre(x);
     if (!u.ok()) {
         out = u;
@@ -397,38 +444,18 @@ Decided specified(const StepValues& values, double x, Result& out) {
         out = {0, e};
         return Decided::failure;
     }
-    // Quotients that grew without bound until the step vanished: no slope on that side.
-    if (!std::isfinite(right.quotient) || !std::isfinite(left.quotient)) {
-        out = {0, Failure::point};
-        return Decided::diverged;
-    }
-    if (!right.trusted || !left.trusted) return Decided::open;
-    const double mean = (right.quotient + left.quotient) / 2;
-    double central = mean;
-    if (!std::isfinite(mean) || !sidesAgree(values, x, u.value, right, left, mean, central)) {
-        return Decided::open;
-    }
-    // How far the answer may be off: the central differences of the last two steps apart,
-    // and the mean from the other central difference where the sides stopped apart.
-    const double before = (right.before + left.before) / 2;
-    out = {mean, Failure::none, std::fabs(mean - before) + std::fabs(mean - central)};
-    return Decided::answer;
+    return judged(values, x, u.value, right, left, out);
 }
 
-Decided specified(const FunctionOfX& f, double x, Result& out) {
-    return specified(StepValues{f}, x, out);
-}
-
-// derivativeAt from the values the quotients take.
-Result derivativeFrom(const StepValues& values, double x) {
-    Result answer;
-    switch (specified(values, x, answer)) {
+// derivativeAt from what the quotients decided.
+Result answerOf(const FunctionOfX& f, double x, Decided decided, const Result& answer) {
+    switch (decided) {
         case Decided::answer:
         case Decided::failure:
         case Decided::diverged: return answer;
         case Decided::open: break;
     }
-    const EstimateOf<double> e = extrapolated<double>(plainValues(values.f), x, Weighing{});
+    const EstimateOf<double> e = extrapolated<double>(plainValues(f), x, Weighing{});
     if (!e.found()) return {0, Failure::point};
     return {e.value, Failure::none, e.error};
 }
@@ -534,52 +561,108 @@ Result better(const Result& a, const Result& b) {
 
 }  // namespace
 
-Result derivativeAt(const FunctionOfX& f, double x) { return derivativeFrom(StepValues{f}, x); }
+Result derivativeAt(const FunctionOfX& f, double x) {
+    Result answer;
+    return answerOf(f, x, specified(f, x, answer), answer);
+}
 
 void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count) {
-    // Most points of a smooth function stop within these steps (1 down to 1e-5).
-    constexpr int kSteps = 6;
+    // The values of the first steps kept for what the two sides decide together (most points
+    // of a smooth function stop within them); a later one is evaluated again if asked for.
+    constexpr int kKept = 8;
+    constexpr std::size_t kTaken = 1 + 2 * kKept;
     // Points 0.01 apart, as the plot's: a step of 1, 0.1 or 0.01 can land on another point
     // (these many points away), whose value is then taken where the doubles are the same.
     constexpr long long kApart[] = {100, 10, 1};
-    double hd[kSteps];
-    hd[0] = 1;
-    for (int k = 1; k < kSteps; ++k) hd[k] = hd[k - 1] / 10;
     const auto sameBits = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
-    // The points evaluated, the centres first; where[2 kSteps i + 2 k + s] is the one for the
-    // k-th step on side s (0 right, 1 left) of point i.
-    thread_local std::vector<double> at, values;
-    thread_local std::vector<std::size_t> where;
-    at.assign(x, x + count);
-    where.resize(count * 2 * kSteps);
+
+    // Side s is the right side of point s / 2 for even s, its left side for odd s.
+    thread_local std::vector<double> centre, taken, at, value, der1, v1;
+    thread_local std::vector<Side> accepted;
+    thread_local std::vector<unsigned char> alone;  // points answered one by one
+    thread_local std::vector<std::size_t> open, fromAt;
+    centre.resize(count);
+    f.values(x, centre.data(), count);
+    if (f.unreadable()) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = derivativeAt(f, x[i]);
+        return;
+    }
+    taken.resize(count * kTaken);
+    for (auto* v : {&at, &value, &der1, &v1}) v->resize(2 * count);
+    accepted.resize(2 * count);
+    open.resize(2 * count);
+    fromAt.resize(2 * count);
+    alone.assign(count, 0);
+    std::size_t opened = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        for (int k = 0; k < kSteps; ++k) {
-            for (int s = 0; s < 2; ++s) {
-                const double side = s == 0 ? 1.0 : -1.0;
-                const double xd = x[i] + side * hd[k];
-                std::size_t w = at.size();
-                if (k < 3) {
-                    const long long j = static_cast<long long>(i) + (s == 0 ? 1 : -1) * kApart[k];
-                    if (j >= 0 && j < static_cast<long long>(count) &&
-                        sameBits(x[static_cast<std::size_t>(j)], xd)) {
-                        w = static_cast<std::size_t>(j);
-                    }
+        taken[kTaken * i] = centre[i];
+        der1[2 * i] = der1[2 * i + 1] = v1[2 * i] = v1[2 * i + 1] = 0;
+        if (!std::isfinite(centre[i])) {
+            alone[i] = 1;
+            continue;
+        }
+        open[opened++] = 2 * i;
+        open[opened++] = 2 * i + 1;
+    }
+    // Step by step, every side still open takes its value at that step, the values of one
+    // step evaluated together. A value that cannot be used leaves its point to be answered
+    // alone, which fails there as the point fails.
+    for (int k = 0; opened > 0; ++k) {
+        const double hd = stepNumber(k);
+        std::size_t evaluated = 0;
+        for (std::size_t n = 0; n < opened; ++n) {
+            const std::size_t s = open[n], i = s / 2;
+            const double side = s % 2 == 0 ? 1.0 : -1.0;
+            const double xd = x[i] + side * hd;
+            if (k < 3) {
+                const long long j = static_cast<long long>(i) + (s % 2 == 0 ? 1 : -1) * kApart[k];
+                if (j >= 0 && j < static_cast<long long>(count) &&
+                    sameBits(x[static_cast<std::size_t>(j)], xd)) {
+                    value[n] = centre[static_cast<std::size_t>(j)];
+                    continue;
                 }
-                if (w == at.size()) at.push_back(xd);
-                where[2 * kSteps * i + 2 * static_cast<std::size_t>(k) + s] = w;
+            }
+            fromAt[evaluated] = n;
+            at[evaluated++] = xd;
+        }
+        if (evaluated == opened) {
+            f.values(at.data(), value.data(), evaluated);
+        } else {
+            f.values(at.data(), at.data(), evaluated);
+            for (std::size_t m = 0; m < evaluated; ++m) value[fromAt[m]] = at[m];
+        }
+        // The quotients first, apart from the tests that depend on them.
+        for (std::size_t n = 0; n < opened; ++n) {
+            const std::size_t s = open[n];
+            at[n] = quotientOf(centre[s / 2], value[n], s % 2 == 0 ? 1.0 : -1.0, k);
+        }
+        std::size_t kept = 0;
+        for (std::size_t n = 0; n < opened; ++n) {
+            const std::size_t s = open[n], i = s / 2;
+            if (alone[i]) continue;
+            const double v = value[n];
+            if (!std::isfinite(v)) {
+                alone[i] = 1;
+                continue;
+            }
+            if (k < kKept) taken[kTaken * i + 1 + 2 * static_cast<std::size_t>(k) + s % 2] = v;
+            const double side = s % 2 == 0 ? 1.0 : -1.0;
+            if (!takeStep(x[i], centre[i], side, k, v, at[n], der1[s], v1[s], accepted[s])) {
+                open[kept++] = s;
             }
         }
+        opened = kept;
     }
-    values.resize(at.size());
-    f.values(at.data(), values.data(), at.size());
-    const bool unreadable = f.unreadable();
     for (std::size_t i = 0; i < count; ++i) {
-        double taken[1 + 2 * kSteps];
-        taken[0] = values[i];
-        for (int d = 0; d < 2 * kSteps; ++d) {
-            taken[1 + d] = values[where[2 * kSteps * i + static_cast<std::size_t>(d)]];
+        if (alone[i]) {
+            out[i] = derivativeAt(f, x[i]);
+            continue;
         }
-        out[i] = derivativeFrom(StepValues{f, taken, kSteps, unreadable}, x[i]);
+        const StepValues values{f, &taken[kTaken * i], kKept, false};
+        Result answer;
+        const Decided decided =
+            judged(values, x[i], centre[i], accepted[2 * i], accepted[2 * i + 1], answer);
+        out[i] = answerOf(f, x[i], decided, answer);
     }
 }
 

@@ -21,10 +21,10 @@
 // error is an estimate of how far the answer may be off, enough to tell a curve that is flat
 // within it.
 Result derivativeAt(const FunctionOfX& f, double x);
-// derivativeAt(f, x[i]) into out[i] for i < count, bit for bit, with the first steps of every
-// point evaluated together in the block form, each point's further steps one at a time. Where
-// points lie 0.01 apart (the plot's samples), a step landing on another point (the same
-// double) takes that point's value.
+// derivativeAt(f, x[i]) into out[i] for i < count, bit for bit. The points' sides are refined
+// together, step by step, the values of each step that some side still needs evaluated in one
+// block. Where points lie 0.01 apart (the plot's samples), a step landing on another point
+// (the same double) takes that point's value.
 void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count);
 
 // The derivative at x as the console and the plot's legend print it: with a bound on its

@@ -260,6 +260,50 @@ TEST(DerivativeValue, MinusThousandIsAValue) {
     EXPECT_NEAR(d.value, 300.0, 1e-4);
 }
 
+// Derivatives of many points at once: each point's answer, failure or error bound as
+// derivativeAt gives it alone, bit for bit. Points 0.01 apart take the steps that land on a
+// neighbour from it; their sides are refined together, step by step: sides that stop at the
+// first steps (x, 7), that need steps far beyond the first few (exp(x), x*x*x far from 0),
+// points where the function or a step's value is not finite (sqrt(x) below 0, tan near its
+// poles) or whose steps fall into narrow gaps of the domain (near every multiple of pi / 9),
+// kinks, and a text that cannot be read.
+TEST(DerivativeValue, ManyPointsAtOnceAreEachAsAlone) {
+    const struct {
+        const char* text;
+        double a, b;
+    } cases[] = {
+        {"x", -3, 3},      {"7", 0, 1},           {"sin(x)", 99990, 99995},
+        {"exp(x)", 0, 30}, {"x*x*x", 1000, 1001}, {"sqrt(x)", -1, 1},
+        {"tan(x)", -5, 5}, {"abs(x)", -1, 1},     {"log(abs(sin(9*x))-1/9*9)", 3, 9},
+        {"2x", 0, 1},
+    };
+    const auto sameBits = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+    for (const auto& c : cases) {
+        support::setFunctionText(c.text);
+        const TypedFunction f;
+        std::vector<double> x;
+        for (int k = 0; c.a + 0.01 * k <= c.b; ++k) x.push_back(c.a + 0.01 * k);
+        std::vector<Result> many(x.size());
+        derivativesAt(f, x.data(), many.data(), x.size());
+        int failures = 0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            SCOPED_TRACE(pointName(c.text, x[k]));
+            const Result alone = derivativeAt(f, x[k]);
+            ASSERT_EQ(many[k].failure, alone.failure);
+            failures += !alone.ok();
+            if (!alone.ok()) continue;
+            ASSERT_TRUE(sameBits(many[k].value, alone.value))
+                << many[k].value << " " << alone.value;
+            ASSERT_TRUE(sameBits(many[k].error, alone.error));
+        }
+        // The gaps fail some points and not others.
+        if (std::strncmp(c.text, "log", 3) == 0) {
+            EXPECT_GT(failures, 0);
+            EXPECT_LT(failures, static_cast<int>(x.size()));
+        }
+    }
+}
+
 // ---- the same numbers, with the failure reported ----
 
 constexpr int kBoxPauseMs = 5000;
