@@ -8,6 +8,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -567,6 +568,11 @@ Result derivativeAt(const FunctionOfX& f, double x) {
 }
 
 void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::size_t count) {
+    // Sides are numbered in 32 bits; the answers do not depend on how the points are split.
+    constexpr std::size_t kMostPoints = std::size_t{1} << 24;
+    for (; count > kMostPoints; x += kMostPoints, out += kMostPoints, count -= kMostPoints) {
+        derivativesAt(f, x, out, kMostPoints);
+    }
     // The values of the first steps kept for what the two sides decide together (most points
     // of a smooth function stop within them); a later one is evaluated again if asked for.
     constexpr int kKept = 8;
@@ -577,32 +583,47 @@ void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::si
     const auto sameBits = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
 
     // Side s is the right side of point s / 2 for even s, its left side for odd s.
-    thread_local std::vector<double> centre, taken, at, value, der1, v1;
-    thread_local std::vector<Side> accepted;
-    thread_local std::vector<unsigned char> alone;  // points answered one by one
-    thread_local std::vector<std::size_t> open, fromAt;
-    centre.resize(count);
-    f.values(x, centre.data(), count);
+    struct Buffers {
+        std::vector<double> centre, taken, at, value, der1, v1;
+        std::vector<Side> accepted;
+        std::vector<unsigned char> alone;  // points answered one by one
+        std::vector<std::uint32_t> open, fromAt;
+    };
+    thread_local Buffers buffers;
+    Buffers& b = buffers;
+    b.centre.resize(count);
+    double* const centre = b.centre.data();
+    f.values(x, centre, count);
     if (f.unreadable()) {
         for (std::size_t i = 0; i < count; ++i) out[i] = derivativeAt(f, x[i]);
         return;
     }
-    taken.resize(count * kTaken);
-    for (auto* v : {&at, &value, &der1, &v1}) v->resize(2 * count);
-    accepted.resize(2 * count);
-    open.resize(2 * count);
-    fromAt.resize(2 * count);
-    alone.assign(count, 0);
+    b.taken.resize(count * kTaken);
+    for (auto* v : {&b.at, &b.value, &b.der1, &b.v1}) v->assign(2 * count, 0.0);
+    b.accepted.resize(2 * count);
+    b.open.resize(2 * count);
+    b.fromAt.resize(2 * count);
+    b.alone.assign(count, 0);
+    double* const taken = b.taken.data();
+    double* const at = b.at.data();
+    double* const value = b.value.data();
+    double* const der1 = b.der1.data();
+    double* const v1 = b.v1.data();
+    Side* const accepted = b.accepted.data();
+    unsigned char* const alone = b.alone.data();
+    std::uint32_t* const open = b.open.data();
+    std::uint32_t* const fromAt = b.fromAt.data();
+    constexpr double kSide[] = {1.0, -1.0};
+
     std::size_t opened = 0;
     for (std::size_t i = 0; i < count; ++i) {
         taken[kTaken * i] = centre[i];
-        der1[2 * i] = der1[2 * i + 1] = v1[2 * i] = v1[2 * i + 1] = 0;
         if (!std::isfinite(centre[i])) {
             alone[i] = 1;
             continue;
         }
-        open[opened++] = 2 * i;
-        open[opened++] = 2 * i + 1;
+        open[opened++] = static_cast<std::uint32_t>(2 * i);
+        open[opened++] = static_cast<std::uint32_t>(2 * i + 1);
     }
     // Step by step, every side still open takes its value at that step, the values of one
     // step evaluated together. A value that cannot be used leaves its point to be answered
@@ -610,31 +631,33 @@ void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::si
     for (int k = 0; opened > 0; ++k) {
         const double hd = stepNumber(k);
         std::size_t evaluated = 0;
-        for (std::size_t n = 0; n < opened; ++n) {
-            const std::size_t s = open[n], i = s / 2;
-            const double side = s % 2 == 0 ? 1.0 : -1.0;
-            const double xd = x[i] + side * hd;
-            if (k < 3) {
-                const long long j = static_cast<long long>(i) + (s % 2 == 0 ? 1 : -1) * kApart[k];
+        if (k < 3) {
+            const long long apart = kApart[k];
+            for (std::size_t n = 0; n < opened; ++n) {
+                const std::size_t s = open[n], i = s / 2;
+                const double xd = x[i] + kSide[s % 2] * hd;
+                const long long j = static_cast<long long>(i) + (s % 2 == 0 ? apart : -apart);
                 if (j >= 0 && j < static_cast<long long>(count) &&
                     sameBits(x[static_cast<std::size_t>(j)], xd)) {
                     value[n] = centre[static_cast<std::size_t>(j)];
                     continue;
                 }
+                fromAt[evaluated] = static_cast<std::uint32_t>(n);
+                at[evaluated++] = xd;
             }
-            fromAt[evaluated] = n;
-            at[evaluated++] = xd;
-        }
-        if (evaluated == opened) {
-            f.values(at.data(), value.data(), evaluated);
-        } else {
-            f.values(at.data(), at.data(), evaluated);
+            f.values(at, at, evaluated);
             for (std::size_t m = 0; m < evaluated; ++m) value[fromAt[m]] = at[m];
+        } else {
+            for (std::size_t n = 0; n < opened; ++n) {
+                const std::size_t s = open[n];
+                at[n] = x[s / 2] + kSide[s % 2] * hd;
+            }
+            f.values(at, value, opened);
         }
         // The quotients first, apart from the tests that depend on them.
         for (std::size_t n = 0; n < opened; ++n) {
             const std::size_t s = open[n];
-            at[n] = quotientOf(centre[s / 2], value[n], s % 2 == 0 ? 1.0 : -1.0, k);
+            at[n] = quotientOf(centre[s / 2], value[n], kSide[s % 2], k);
         }
         std::size_t kept = 0;
         for (std::size_t n = 0; n < opened; ++n) {
@@ -646,9 +669,9 @@ void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::si
                 continue;
             }
             if (k < kKept) taken[kTaken * i + 1 + 2 * static_cast<std::size_t>(k) + s % 2] = v;
-            const double side = s % 2 == 0 ? 1.0 : -1.0;
-            if (!takeStep(x[i], centre[i], side, k, v, at[n], der1[s], v1[s], accepted[s])) {
-                open[kept++] = s;
+            if (!takeStep(x[i], centre[i], kSide[s % 2], k, v, at[n], der1[s], v1[s],
+                          accepted[s])) {
+                open[kept++] = static_cast<std::uint32_t>(s);
             }
         }
         opened = kept;
