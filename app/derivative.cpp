@@ -599,7 +599,8 @@ void derivativesAt(const TypedFunction& f, const double* x, Result* out, std::si
         return;
     }
     b.taken.resize(count * kTaken);
-    for (auto* v : {&b.at, &b.value, &b.der1, &b.v1}) v->assign(2 * count, 0.0);
+    // der1 and v1 of a side are first read after its first step has set them.
+    for (auto* v : {&b.at, &b.value, &b.der1, &b.v1}) v->resize(2 * count);
     b.accepted.resize(2 * count);
     b.open.resize(2 * count);
     b.fromAt.resize(2 * count);
