@@ -22,6 +22,31 @@ using Wide = boost::multiprecision::number<boost::multiprecision::cpp_bin_float<
 using Wider = boost::multiprecision::number<boost::multiprecision::cpp_bin_float<400>,
                                             boost::multiprecision::et_off>;
 
+#ifdef __EMSCRIPTEN__
+// The browser build takes Boost's pi and log 2 from their binary digits instead of from its
+// decimal reader, some 20 KB of the page's code that nothing else uses.
+#include "wider_constants.h"
+
+namespace boost::multiprecision::default_ops {
+template <>
+inline void calc_pi<Wide::backend_type>(Wide::backend_type& result, unsigned) {
+    result = wider_constants::value<Wide>(wider_constants::kPiWide).backend();
+}
+template <>
+inline void calc_pi<Wider::backend_type>(Wider::backend_type& result, unsigned) {
+    result = wider_constants::value<Wider>(wider_constants::kPiWider).backend();
+}
+template <>
+inline void calc_log2<Wide::backend_type>(Wide::backend_type& result, unsigned) {
+    result = wider_constants::value<Wide>(wider_constants::kLog2Wide).backend();
+}
+template <>
+inline void calc_log2<Wider::backend_type>(Wider::backend_type& result, unsigned) {
+    result = wider_constants::value<Wider>(wider_constants::kLog2Wider).backend();
+}
+}  // namespace boost::multiprecision::default_ops
+#endif
+
 // A value and a bound on its error; error +inf or a NaN value when undefined.
 template <class Real>
 struct Bounded {

@@ -11,6 +11,8 @@
 //   node web/asyncify.js check WASM SYMBOLS [OPTIONS] SOURCE...
 //       fails (status 1, naming them) when a function of the final build that can reach a
 //       suspending import was not instrumented, or when a rule below matched nothing
+//   Both fail when a function that can reach a suspending import is called only through
+//   pointers and no --through route leads to it: its callers would go uninstrumented.
 //
 //   --through "CALLERS=>CALLEES"  an indirect route to a wait: the indirect calls made in
 //       the CALLERS can reach the CALLEES of their signature; each side is names with "*"
@@ -146,7 +148,10 @@ function canSuspend({ functions, tableFunctions }, suspending, routes, never) {
     if (!callers.has(to)) callers.set(to, new Set());
     callers.get(to).add(from);
   };
+  const calledDirectly = new Set();
+  const routed = new Set();
   for (const [index, f] of functions) {
+    for (const callee of f.calls) calledDirectly.add(callee);
     if (never(f.name)) continue;
     for (const callee of f.calls) edge(index, callee);
   }
@@ -158,6 +163,7 @@ function canSuspend({ functions, tableFunctions }, suspending, routes, never) {
         const t = functions.get(target);
         if (f.indirect.has(t.signature) && route.callees(t.name)) {
           edge(index, target);
+          routed.add(target);
           used[r] = true;
         }
       }
@@ -177,7 +183,11 @@ function canSuspend({ functions, tableFunctions }, suspending, routes, never) {
       }
     }
   }
-  return { reached, used };
+  // A function that can wait and is only ever called through a pointer (a lambda held in a
+  // std::function, a virtual function, a function whose address is kept) has callers the
+  // graph cannot see: some route must name them, or they would be left uninstrumented.
+  const unrouted = [...reached].filter((i) => tableFunctions.has(i) && !calledDirectly.has(i) && !routed.has(i));
+  return { reached, used, unrouted };
 }
 
 // The global Asyncify keeps its state in: the one asyncify_start_unwind sets to 1.
@@ -229,7 +239,14 @@ function main() {
   const module = readModule(wasm, symbols);
   const { functions } = module;
   const never = o.never.length ? patterns(o.never.join("|")) : () => false;
-  const { reached, used } = canSuspend(module, suspendingImports(o.sources), o.routes, never);
+  const { reached, used, unrouted } = canSuspend(module, suspendingImports(o.sources), o.routes, never);
+  if (unrouted.length) {
+    process.stderr.write(
+      "asyncify: these functions can wait and are called only through pointers, but no route leads to them; name the calls that reach them with --through:\n" +
+        unrouted.map((i) => "  " + functions.get(i).name + "\n").join("")
+    );
+    return 1;
+  }
   const stale = o.routes.filter((route, r) => !used[r]);
   if (stale.length) {
     process.stderr.write("asyncify: no indirect call follows these routes any more; look at them again:\n" + stale.map((r) => "  " + r.text + "\n").join(""));

@@ -1,9 +1,9 @@
-# cmake -DFILE=plotgraph.wasm -DLIMIT=BYTES [-DFATAL=ON] -P check_size.cmake: says when FILE
-# has LIMIT bytes or more, naming both; with FATAL on, fails then. The size is printed anyway.
+# cmake -DFILE=plotgraph.wasm -DLIMIT=BYTES [-DWARN=ON] -P check_size.cmake: fails when FILE has
+# LIMIT bytes or more, naming both; with WARN on, only says so. The size is printed anyway.
 file(SIZE "${FILE}" size)
 math(EXPR kib "${size} / 1024")
 if(NOT size LESS LIMIT)
-  if(FATAL)
+  if(NOT WARN)
     message(FATAL_ERROR "${FILE} is ${size} bytes (${kib} KiB): it must stay under ${LIMIT}")
   endif()
   message(WARNING "${FILE} is ${size} bytes (${kib} KiB): over the limit of ${LIMIT}")

@@ -333,6 +333,10 @@
     const ifCurrent = (f) => (...args) => (current === run ? f(...args) : undefined);
     const module = {
       canvas,
+      // The program with threads starts with the workers its pool takes: one computing thread
+      // per core, at most 8, the program's own included (it is loaded only with two cores or
+      // more: emscripten would wait for ever for a pool of none).
+      plotgraphWorkers: Math.min(navigator.hardwareConcurrency, 8) - 1,
       plotgraphWindow: gated(run, window.plotgraphWindow),
       plotgraphConsole: gated(run, { read, write, hold }),
       plotgraphDriver: window.plotgraphDriver && gated(run, window.plotgraphDriver),
@@ -380,6 +384,8 @@
   // begins; what was typed ahead for the old run is dropped.
   function restart() {
     stop();
+    // The old run stays where it waits; its workers, if any, go.
+    if (window.Module && window.Module.PThread) window.Module.PThread.terminateAllThreads();
     clearQueue();
     queued.length = 0;
     showQueue();
@@ -405,8 +411,8 @@
     show(SERVE_ME + "\n", "stderr");
     failure = SERVE_ME;
   } else {
-    compiled = compile("plotgraph.wasm");
-    loadScript("plotgraph.js").then(start, (error) => {
+    compiled = compile(window.plotgraphProgram + ".wasm");
+    loadScript(window.plotgraphProgram + ".js").then(start, (error) => {
       failure = error.message;
       status.textContent = "Stopped by an error";
       show("\nPLOT GRAPH stopped: " + failure + "\n", "stderr");

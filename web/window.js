@@ -130,9 +130,23 @@
   }
 
   function put(rgba, width, height, rects) {
-    const image = new ImageData(rgba, width, height);
-    for (let r = 0; r < rects.length; r += 4) {
-      sourceContext.putImageData(image, 0, 0, rects[r], rects[r + 1], rects[r + 2], rects[r + 3]);
+    if (rgba.buffer instanceof ArrayBuffer) {
+      const image = new ImageData(rgba, width, height);
+      for (let r = 0; r < rects.length; r += 4) {
+        sourceContext.putImageData(image, 0, 0, rects[r], rects[r + 1], rects[r + 2], rects[r + 3]);
+      }
+    } else {
+      // The threaded program's memory is shared, which an ImageData may not hold: each
+      // rectangle is copied out of it.
+      for (let r = 0; r < rects.length; r += 4) {
+        const [x, y, w, h] = rects.subarray(r, r + 4);
+        const image = new ImageData(w, h);
+        for (let row = 0; row < h; ++row) {
+          const from = ((y + row) * width + x) * 4;
+          image.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+        }
+        sourceContext.putImageData(image, x, y);
+      }
     }
     show(rects);
   }

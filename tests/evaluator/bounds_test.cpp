@@ -14,6 +14,7 @@
 #include "evaluator.h"
 #include "function_text.h"
 #include "precise_value.h"
+#include "wider_constants.h"
 
 namespace {
 
@@ -255,6 +256,21 @@ TEST(EvaluatorBounds, DigitsKnownOnlyWhereTheIntervalRoundsAlike) {
     EXPECT_FALSE(digitsKnown(std::nan(""), 0.1, 6));
     EXPECT_TRUE(digitsKnown(-3.5, 1e-9, 6));
     EXPECT_TRUE(digitsKnown(1.24, 0.004, 2));
+}
+
+// The browser build takes pi and log 2 from their digits (wider_constants.h) instead of from
+// Boost's decimal reader: they are the very numbers Boost makes here.
+TEST(EvaluatorBounds, BrowserConstantsAreBoosts) {
+    using boost::multiprecision::default_ops::get_constant_ln2;
+    using boost::multiprecision::default_ops::get_constant_pi;
+    using wider_constants::value;
+    EXPECT_EQ(value<Wide>(wider_constants::kPiWide), Wide(get_constant_pi<Wide::backend_type>()));
+    EXPECT_EQ(value<Wide>(wider_constants::kLog2Wide),
+              Wide(get_constant_ln2<Wide::backend_type>()));
+    EXPECT_EQ(value<Wider>(wider_constants::kPiWider),
+              Wider(get_constant_pi<Wider::backend_type>()));
+    EXPECT_EQ(value<Wider>(wider_constants::kLog2Wider),
+              Wider(get_constant_ln2<Wider::backend_type>()));
 }
 
 }  // namespace

@@ -55,15 +55,32 @@ test("calculator: a value, then a point outside the domain with its error box", 
   assert.ok(r.web.out.endsWith(THANKS));
 });
 
-test("the end of console input ends the run with status 4", () => {
-  const r = both(folder("end-of-input"), {
-    clicks: [at.menu, at.integrator, at.ok],
-    input: "x\n0\n",
+test("the end of console input ends the run with status 4, with threads and without", () => {
+  for (const threads of ["yes", "no"]) {
+    const r = both(folder("end-of-input-threads-" + threads), {
+      clicks: [at.menu, at.integrator, at.ok],
+      input: "x\n0\n",
+      final: true,
+      threads,
+    });
+    sameEnd(r);
+    assert.strictEqual(r.web.status, 4, threads);
+    assert.notStrictEqual(r.web.err, "", threads);
+  }
+});
+
+// The workers take the samples that need wider precision, with Boost's constants (pi here)
+// made on each of them.
+test("an integral that cancels, taken again in wider precision on the workers", () => {
+  const r = both(folder("wider-on-workers"), {
+    clicks: [at.menu, at.integrator, at.ok, at.exit],
+    input: "sin(x)^2+cos(x)^2-1\n0\n1\n",
     final: true,
+    threads: "yes",
   });
   sameEnd(r);
-  assert.strictEqual(r.web.status, 4);
-  assert.notStrictEqual(r.web.err, "");
+  assert.strictEqual(r.web.status, 0);
+  assert.match(r.web.out, /Integral of the given function is :0\n/);
 });
 
 test("an unfinished last line and a line with a control character reach the program as bytes", () => {
@@ -83,6 +100,7 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
     ["--clicks", `${at.menu} 70000,1`],
     ["--clicks-file", "/dev/null/presses"],
     ["--final", ""],
+    ["--threads", "maybe"],
   ]) {
     const r = run(driver, args.concat(["--site", site]), "");
     assert.strictEqual(r.status, 2, args.join(" "));
@@ -94,7 +112,7 @@ test("bad usage: status 2, a message on stderr, nothing on stdout", () => {
 test("--help describes the options, --version names the project's version", () => {
   const r = run(driver, ["--help"], "");
   assert.strictEqual(r.status, 0);
-  for (const option of ["--clicks", "--clicks-file", "--frames", "--final", "--site", "--version"]) assert.ok(r.out.includes(option), option);
+  for (const option of ["--clicks", "--clicks-file", "--frames", "--final", "--site", "--threads", "--version"]) assert.ok(r.out.includes(option), option);
   const v = run(driver, ["--version"], "");
   assert.strictEqual(v.status, 0);
   assert.match(v.out, /^plotgraph-web-driver [0-9]+\.[0-9]+\.[0-9]+\n$/);

@@ -1,6 +1,7 @@
 // The browser build's canvas against plotgraph-headless's frames, pixel for pixel: the main
 // and tools screens, a plot of the function and one of its derivative (the plot's pause and
-// the thank-you box), and an error box.
+// the thank-you box) by the program with threads and the single-threaded one, and an error
+// box.
 "use strict";
 
 const assert = require("assert");
@@ -33,19 +34,23 @@ test("main screen and tools screen, waiting for a press", () => {
   }
 });
 
-test("plot of sin(x) over [-10, 10] and of its derivative", () => {
-  for (const [name, choice] of [
-    ["plot-function", at.plotFunction],
-    ["plot-derivative", at.plotDerivative],
-  ]) {
-    const r = both(folder(name), {
-      clicks: [at.menu, at.graphPlotter, choice, at.ok, at.exit],
-      input: "sin(x)\n-10\n10\n",
-      frames: true,
-      final: true,
-    });
-    assert.strictEqual(r.web.status, 0, name);
-    assert.strictEqual(samePictures(r), 2, name + ": the plot's pause and the thank-you box");
+test("plot of sin(x) over [-10, 10] and of its derivative, with threads and without", () => {
+  for (const threads of ["yes", "no"]) {
+    for (const [name, choice] of [
+      ["plot-function", at.plotFunction],
+      ["plot-derivative", at.plotDerivative],
+    ]) {
+      const what = name + (threads === "yes" ? " with threads" : " single-threaded");
+      const r = both(folder(name + "-threads-" + threads), {
+        clicks: [at.menu, at.graphPlotter, choice, at.ok, at.exit],
+        input: "sin(x)\n-10\n10\n",
+        frames: true,
+        final: true,
+        threads,
+      });
+      assert.strictEqual(r.web.status, 0, what);
+      assert.strictEqual(samePictures(r), 2, what + ": the plot's pause and the thank-you box");
+    }
   }
 });
 

@@ -530,6 +530,7 @@ function contrast(a, b) {
 test("at 1280 x 720 six lines of the transcript are in view, the newest among them; answers stand out; the focus ring shows", async () => {
   const page = await open({ width: 1280, height: 720 }, { virtual: true });
   // The focus ring against the picture's pixels around the focused button.
+  await waitFor(page, "waitingForPress");
   const ring = await page.evaluate(async () => {
     await new Promise((resolve) => requestAnimationFrame(resolve));
     const b = document.activeElement;

@@ -42,8 +42,9 @@ function run(program, args, input) {
 }
 
 // The same run through plotgraph-headless and plotgraph-web-driver, each with its own frames
-// folder and final picture under dir (headless/ and web/) when asked for.
-function both(dir, { clicks = [], input = "", frames = false, final = false, extra = [] }) {
+// folder and final picture under dir (headless/ and web/) when asked for; threads "yes" or
+// "no" has the page run the program with threads or the single-threaded one.
+function both(dir, { clicks = [], input = "", frames = false, final = false, extra = [], threads = null }) {
   const results = {};
   for (const [name, program] of [
     ["headless", headless],
@@ -54,6 +55,7 @@ function both(dir, { clicks = [], input = "", frames = false, final = false, ext
     if (frames) args.push("--frames", path.join(out, "frames"));
     if (final) args.push("--final", path.join(out, "final.png"));
     if (name === "web") args.push("--site", site);
+    if (name === "web" && threads) args.push("--threads", threads);
     fs.mkdirSync(out, { recursive: true });
     results[name] = { ...run(program, args.concat(extra), input), dir: out };
   }
